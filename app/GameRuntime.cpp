@@ -1,0 +1,39 @@
+#include "app/GameRuntime.h"
+
+#include "app/Config.h"
+#include "backends/posix/DataDir.h"
+#include "backends/posix/LinkOpener.h"
+#include "backends/sqlite/SqlitePrefsStorage.h"
+#include "game/Install.h"
+
+namespace app {
+
+std::unique_ptr<engine::Runtime> MakeGameRuntime(const GameOptions& options) {
+  // The store reports into a log of its own until the run's log exists.
+  engine::Log startLog;
+  startLog.SetEcho(options.echoLog);
+  Config config = LoadConfig(options.contentDir + "/config.json", startLog);
+
+  engine::RuntimeOptions ro;
+  if (!options.memoryPrefs)
+    ro.prefsStorage =
+        backends::SqlitePrefsStorage::Open(options.prefsPath.value_or(backends::DefaultPrefsPath("busline")), startLog);
+  ro.seed = options.seed;
+  ro.clock = options.clock;
+  if (options.openLinks) ro.linkOpener = backends::OpenWithDesktop;
+  ro.app.packageId = config.packageId;
+  ro.app.version = config.version;
+  ro.app.settings.insert(config.settings.begin(), config.settings.end());
+  ro.echoLog = options.echoLog;
+
+  auto runtime = std::make_unique<engine::Runtime>(std::move(ro));
+  for (const auto& line : startLog.Lines()) {
+    runtime->GetLog().SetEcho(false);  // already echoed once
+    runtime->GetLog().Write(line.level, line.text);
+  }
+  runtime->GetLog().SetEcho(options.echoLog);
+  game::InstallGame(*runtime);
+  return runtime;
+}
+
+}  // namespace app

@@ -1,0 +1,62 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/prefs/Prefs.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+class Log;
+}
+
+namespace backends {
+
+// The local date and time as "20261222-210501": the suffix of a store moved aside.
+std::string LocalTimeStamp();
+
+// The desktop preference store: one SQLite file in WAL mode, one row per key. A write is
+// its own committed transaction, so it survives the game being killed; Flush also makes it
+// survive a power cut.
+class SqlitePrefsStorage final : public engine::PrefsStorage {
+public:
+  using Stamp = std::function<std::string()>;
+
+  // Opens the store at path, creating it and its folders when missing. A file that cannot
+  // be opened or read as a store is moved aside as "<path>.broken-<stamp>" (with its
+  // sidecar files), reported in the log and replaced by an empty store; it is never
+  // deleted. When no store can be used at path at all, the result keeps values in memory
+  // for this run only. Never returns null.
+  static std::unique_ptr<engine::PrefsStorage> Open(const std::string& path, engine::Log& log,
+                                                    const Stamp& stamp = LocalTimeStamp);
+
+  ~SqlitePrefsStorage() override;
+  SqlitePrefsStorage(const SqlitePrefsStorage&) = delete;
+  SqlitePrefsStorage& operator=(const SqlitePrefsStorage&) = delete;
+
+  std::map<std::string, engine::PrefValue, std::less<>> LoadAll() override;
+  bool Write(const std::string& key, const engine::PrefValue& value) override;
+  bool Flush() override;
+  std::string LastError() const override { return error_; }
+
+private:
+  struct Attempt;
+  SqlitePrefsStorage(sqlite3* db, engine::Log& log);
+  static Attempt TryOpen(const std::string& path, bool create, engine::Log& log);
+  int ReadAll(std::map<std::string, engine::PrefValue, std::less<>>& out);
+  int Prepare();
+
+  sqlite3* db_;
+  engine::Log& log_;
+  sqlite3_stmt* write_ = nullptr;
+  sqlite3_stmt* checkpoint_ = nullptr;
+  // Values read while checking the file at opening, handed over by the first LoadAll.
+  std::optional<std::map<std::string, engine::PrefValue, std::less<>>> loaded_;
+  std::string error_;
+};
+
+}  // namespace backends

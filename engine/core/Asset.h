@@ -1,0 +1,51 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace engine {
+
+// Something content refers to by name (a material, texture, sprite, sound, font). Assets
+// belong to the run: scene loads never free them, so what a scene sets on a shared
+// material is still there in the next scene.
+class Asset {
+public:
+  virtual ~Asset() = default;
+  virtual std::string_view AssetType() const = 0;
+  std::string name;
+};
+
+// The run's assets by type and name.
+class Assets {
+public:
+  template <class T>
+  T& Add(std::string name) {
+    auto asset = std::make_unique<T>();
+    asset->name = name;
+    T& ref = *asset;
+    byKey_[Key(T::kAssetType, name)] = std::move(asset);
+    return ref;
+  }
+  template <class T>
+  T* Find(std::string_view name) const {
+    return dynamic_cast<T*>(Find(T::kAssetType, name));
+  }
+  Asset* Find(std::string_view type, std::string_view name) const {
+    auto it = byKey_.find(Key(type, name));
+    return it == byKey_.end() ? nullptr : it->second.get();
+  }
+  std::size_t Count() const { return byKey_.size(); }
+
+private:
+  static std::string Key(std::string_view type, std::string_view name) {
+    std::string key(type);
+    key += ':';
+    key += name;
+    return key;
+  }
+  std::map<std::string, std::unique_ptr<Asset>, std::less<>> byKey_;
+};
+
+}  // namespace engine

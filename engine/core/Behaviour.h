@@ -1,0 +1,103 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Sequence.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Runtime;
+class BoxVolume;
+class Prefs;
+class Log;
+class Random;
+class Scenes;
+struct Time;
+
+// A pointer or touch on a widget, as raw user-interface events give it.
+struct PointerEvent {
+  int pointerId = 0;
+  Vec2 position;  // canvas units, origin bottom left
+  Vec2 delta;
+};
+
+// A component on a scene object. The engine calls the lifecycle hooks in its frame order;
+// a class declares its scene-data fields and its operations in a static Describe.
+class Behaviour {
+public:
+  static constexpr std::string_view kTypeName = "Behaviour";
+
+  Behaviour() = default;
+  Behaviour(const Behaviour&) = delete;
+  Behaviour& operator=(const Behaviour&) = delete;
+  virtual ~Behaviour() = default;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(BoxVolume&) {}
+  virtual void OnTriggerExit(BoxVolume&) {}
+  virtual void OnCollisionEnter(BoxVolume&) {}
+  // Raw user-interface events, delivered when the object's widget is the pointer's target.
+  virtual void OnPointerDown(const PointerEvent&) {}
+  virtual void OnPointerUp(const PointerEvent&) {}
+  virtual void OnPointerClick(const PointerEvent&) {}
+  virtual void OnDrag(const PointerEvent&) {}
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled and on an active object: the engine updates it.
+  bool IsActiveAndEnabled() const;
+  bool IsDestroyPending() const { return destroyPending_; }
+
+  SceneObject& Object() const { return *object_; }
+  Transform& GetTransform() const;
+  const TypeInfo& Type() const { return *type_; }
+  Runtime& GetRuntime() const;
+
+  // Shortcuts to the run's services.
+  Time& GetTime() const;
+  Prefs& GetPrefs() const;
+  Log& GetLog() const;
+  Random& GetRandom() const;
+  Scenes& GetScenes() const;
+
+  // Calls one of this class's operations by name; an unknown name is logged.
+  bool Call(std::string_view op, const OpArg& arg = {});
+
+  // Timed sequences owned by this behaviour; they end when it is disabled, its object is
+  // deactivated or destroyed, or its scene unloads. Several copies of one name may run.
+  void StartSequence(std::string name, Sequence sequence);
+  void StopSequence(std::string_view name);  // every copy of that name
+  void StopAllSequences();
+  int RunningSequences(std::string_view name = {}) const;
+
+  // Delayed calls of an operation by name, in scaled time.
+  void Invoke(std::string op, float delay);
+  void InvokeRepeating(std::string op, float delay, float rate);
+  void CancelInvoke(std::string_view op);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view op) const;
+
+private:
+  friend class SceneObject;
+  friend class Scene;
+  friend class Runtime;
+
+  SceneObject* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool destroyPending_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+};
+
+}  // namespace engine

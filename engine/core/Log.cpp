@@ -1,0 +1,32 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+const char* LevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "?";
+}
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view text) {
+  lines_.push_back({level, std::string(text)});
+  if (echo_) std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
+}
+
+bool Log::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+
+std::size_t Log::Count(std::string_view fragment) const {
+  std::size_t n = 0;
+  for (const auto& line : lines_)
+    if (line.text.find(fragment) != std::string::npos) ++n;
+  return n;
+}
+
+}  // namespace engine

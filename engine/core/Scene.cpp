@@ -1,0 +1,207 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+Scene::Scene(Runtime& runtime, std::string name, int buildIndex)
+    : runtime_(runtime), name_(std::move(name)), buildIndex_(buildIndex) {}
+
+Scene::~Scene() = default;
+
+SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+  auto object = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject& ref = *object;
+  if (parent) {
+    assert(&parent->GetScene() == this);
+    ref.parent_ = parent;
+    ref.activeInHierarchy_ = parent->activeInHierarchy_;
+    parent->children_.push_back(std::move(object));
+  } else {
+    roots_.push_back(std::move(object));
+  }
+  dirty_ = true;
+  return ref;
+}
+
+SceneObject* Scene::Find(std::string_view path) const {
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  std::size_t slash = path.find('/');
+  std::string_view rootName = path.substr(0, slash);
+  for (const auto& root : roots_) {
+    if (root->Name() != rootName || root->IsDestroyPending()) continue;
+    if (slash == std::string_view::npos) return root.get();
+    if (SceneObject* found = root->FindChild(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+namespace {
+void CollectTagged(SceneObject& object, std::string_view tag, std::vector<SceneObject*>& out, bool firstOnly) {
+  if (object.IsDestroyPending()) return;
+  if (object.ActiveInHierarchy() && object.CompareTag(tag)) {
+    out.push_back(&object);
+    if (firstOnly) return;
+  }
+  for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+    CollectTagged(object.Child(i), tag, out, firstOnly);
+    if (firstOnly && !out.empty()) return;
+  }
+}
+
+std::size_t CountObjects(const SceneObject& object) {
+  std::size_t n = 1;
+  for (std::size_t i = 0; i < object.ChildCount(); ++i) n += CountObjects(object.Child(i));
+  return n;
+}
+}  // namespace
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> found;
+  for (const auto& root : roots_) {
+    CollectTagged(*root, tag, found, true);
+    if (!found.empty()) return found.front();
+  }
+  return nullptr;
+}
+
+std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> found;
+  for (const auto& root : roots_) CollectTagged(*root, tag, found, false);
+  return found;
+}
+
+std::size_t Scene::ObjectCount() const {
+  std::size_t n = 0;
+  for (const auto& root : roots_) n += CountObjects(*root);
+  return n;
+}
+
+void Scene::EndBuild() {
+  assert(building_ > 0);
+  if (--building_ > 0) return;
+  for (std::size_t i = 0; i < roots_.size(); ++i) roots_[i]->WakeTree();
+}
+
+const std::vector<Behaviour*>& Scene::UpdateOrder() {
+  if (dirty_) {
+    order_.clear();
+    for (auto& root : roots_) CollectOrder(*root);
+    dirty_ = false;
+  }
+  return order_;
+}
+
+void Scene::CollectOrder(SceneObject& object) {
+  for (auto& c : object.components_) order_.push_back(c.get());
+  for (auto& child : object.children_) CollectOrder(*child);
+}
+
+void Scene::Activate(Behaviour& b) {
+  if (!b.awoken_) {
+    b.awoken_ = true;
+    b.Awake();
+  }
+  if (b.enabled_ && !b.enabledCalled_ && b.object_->ActiveInHierarchy() && !b.destroyPending_) {
+    b.enabledCalled_ = true;
+    b.OnEnable();
+  }
+}
+
+void Scene::Deactivate(Behaviour& b) {
+  if (!b.enabledCalled_) return;
+  b.enabledCalled_ = false;
+  runtime_.GetSequencer().StopAll(b);
+  b.OnDisable();
+}
+
+void Scene::DestroyBehaviour(Behaviour& b) {
+  Deactivate(b);
+  runtime_.GetSequencer().StopAll(b);
+  if (b.awoken_) {
+    b.awoken_ = false;
+    b.OnDestroy();
+  }
+  runtime_.GetSequencer().StopAll(b);  // OnDestroy may have asked for more
+}
+
+void Scene::FlushObject(SceneObject& object) {
+  for (std::size_t i = 0; i < object.components_.size();) {
+    Behaviour* b = object.components_[i].get();
+    if (!b->destroyPending_) {
+      ++i;
+      continue;
+    }
+    DestroyBehaviour(*b);
+    auto& comps = object.components_;
+    comps.erase(std::find_if(comps.begin(), comps.end(), [b](const auto& c) { return c.get() == b; }));
+    dirty_ = true;
+  }
+  for (std::size_t i = 0; i < object.children_.size();) {
+    SceneObject* child = object.children_[i].get();
+    if (!child->destroyPending_) {
+      FlushObject(*child);
+      ++i;
+      continue;
+    }
+    child->NotifyDestroyTree();
+    auto& kids = object.children_;
+    kids.erase(std::find_if(kids.begin(), kids.end(), [child](const auto& c) { return c.get() == child; }));
+    dirty_ = true;
+  }
+}
+
+void Scene::FlushDestroyed() {
+  // OnDestroy may destroy more; a few passes settle it.
+  for (int pass = 0; pass < 8 && destroyRequested_; ++pass) {
+    destroyRequested_ = false;
+    for (std::size_t i = 0; i < roots_.size();) {
+      SceneObject* root = roots_[i].get();
+      if (!root->destroyPending_) {
+        FlushObject(*root);
+        ++i;
+        continue;
+      }
+      root->NotifyDestroyTree();
+      roots_.erase(std::find_if(roots_.begin(), roots_.end(), [root](const auto& r) { return r.get() == root; }));
+      dirty_ = true;
+    }
+  }
+}
+
+void Scene::Unload() {
+  for (int pass = 0; pass < 8 && !roots_.empty(); ++pass) {
+    for (std::size_t i = 0; i < roots_.size(); ++i) roots_[i]->Destroy();
+    FlushDestroyed();
+  }
+  roots_.clear();
+  order_.clear();
+  dirty_ = true;
+}
+
+void Scene::AdoptRoot(std::unique_ptr<SceneObject> object) {
+  object->parent_ = nullptr;
+  object->SetSceneTree(*this);
+  roots_.push_back(std::move(object));
+  dirty_ = true;
+}
+
+std::unique_ptr<SceneObject> Scene::ReleaseRoot(SceneObject& object) {
+  auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == &object; });
+  assert(it != roots_.end());
+  std::unique_ptr<SceneObject> out = std::move(*it);
+  roots_.erase(it);
+  dirty_ = true;
+  return out;
+}
+
+int Scene::RootIndex(const SceneObject& object) const {
+  for (std::size_t i = 0; i < roots_.size(); ++i)
+    if (roots_[i].get() == &object) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace engine

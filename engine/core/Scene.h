@@ -1,0 +1,70 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+class Runtime;
+
+// One loaded scene: its root objects, and the behaviours in update order (depth first,
+// components in the order they were added).
+class Scene {
+public:
+  Scene(Runtime& runtime, std::string name, int buildIndex);
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  const std::string& Name() const { return name_; }
+  int BuildIndex() const { return buildIndex_; }
+  Runtime& GetRuntime() const { return runtime_; }
+
+  SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+  std::size_t RootCount() const { return roots_.size(); }
+  SceneObject& Root(std::size_t index) const { return *roots_.at(index); }
+  // An object by its path of names from a root ("HUD/Panel/Label").
+  SceneObject* Find(std::string_view path) const;
+  SceneObject* FindWithTag(std::string_view tag) const;
+  std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+  std::size_t ObjectCount() const;
+
+  // Objects made between BeginBuild and EndBuild wake together at EndBuild, after their
+  // fields are set (scene files and prefabs build this way).
+  void BeginBuild() { ++building_; }
+  void EndBuild();
+  bool Building() const { return building_ > 0; }
+
+  // Engine internals used by the frame loop.
+  const std::vector<Behaviour*>& UpdateOrder();
+  void MarkDirty() { dirty_ = true; }
+  void NoteDestroyRequest() { destroyRequested_ = true; }
+  void FlushDestroyed();
+  void Unload();  // disables and destroys every object
+  void AdoptRoot(std::unique_ptr<SceneObject> object);
+  std::unique_ptr<SceneObject> ReleaseRoot(SceneObject& object);
+  int RootIndex(const SceneObject& object) const;
+
+  // Lifecycle steps shared by objects and behaviours.
+  void Activate(Behaviour& b);
+  void Deactivate(Behaviour& b);
+  void DestroyBehaviour(Behaviour& b);
+
+private:
+  void CollectOrder(SceneObject& object);
+  void FlushObject(SceneObject& object);
+
+  Runtime& runtime_;
+  std::string name_;
+  int buildIndex_;
+  std::vector<std::unique_ptr<SceneObject>> roots_;
+  std::vector<Behaviour*> order_;
+  bool dirty_ = true;
+  bool destroyRequested_ = false;
+  int building_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,167 @@
+#include "engine/core/Sequence.h"
+
+#include <algorithm>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+// Frame times are sums of floats: a wait of 2.5 s at 1/60 s frames must end on frame 150.
+constexpr double kTimeSlack = 1e-5;
+}  // namespace
+
+void WaitAwaiter::await_suspend(Sequence::Handle h) {
+  h.promise().sequencer->Suspend(h.promise(), kind, seconds, std::move(predicate));
+}
+
+Sequencer::~Sequencer() {
+  for (auto& r : running_)
+    if (r.handle) r.handle.destroy();
+}
+
+void Sequencer::Suspend(Sequence::promise_type& p, WaitKind kind, double seconds, std::function<bool()> predicate) {
+  p.wait = kind;
+  p.frame = time_.frameCount;
+  p.serial = serial_;
+  p.predicate = std::move(predicate);
+  if (kind == WaitKind::Scaled) p.until = time_.time + seconds;
+  if (kind == WaitKind::Realtime) p.until = time_.unscaledTime + seconds;
+}
+
+void Sequencer::Start(Behaviour& owner, std::string name, Sequence sequence) {
+  Sequence::Handle h = sequence.Release();
+  if (!h) return;
+  if (!owner.IsActiveAndEnabled()) {
+    log_.Warning("sequence \"" + name + "\" not started: " + owner.Object().Name() + " is inactive or disabled");
+    h.destroy();
+    return;
+  }
+  h.promise().sequencer = this;
+  running_.push_back({&owner, std::move(name), h});
+  Resume(running_.size() - 1);
+}
+
+void Sequencer::Resume(std::size_t index) {
+  Sequence::Handle h = running_[index].handle;
+  ++resumeDepth_;
+  h.resume();
+  --resumeDepth_;
+  auto& p = h.promise();
+  if (p.failure) {
+    std::string what = "unknown error";
+    try {
+      std::rethrow_exception(p.failure);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    log_.Error("sequence \"" + running_[index].name + "\" failed: " + what);
+    p.failure = nullptr;
+    running_[index].stopped = true;
+  }
+  if (h.done()) running_[index].stopped = true;
+}
+
+void Sequencer::Stop(const Behaviour& owner, std::string_view name) {
+  for (auto& r : running_)
+    if (r.owner == &owner && (name.empty() || r.name == name)) r.stopped = true;
+}
+
+void Sequencer::StopAll(const Behaviour& owner) {
+  for (auto& r : running_)
+    if (r.owner == &owner) r.stopped = true;
+  for (auto& c : calls_)
+    if (c.owner == &owner) c.cancelled = true;
+}
+
+int Sequencer::Count(const Behaviour& owner, std::string_view name) const {
+  int n = 0;
+  for (const auto& r : running_)
+    if (!r.stopped && r.owner == &owner && (name.empty() || r.name == name)) ++n;
+  return n;
+}
+
+std::size_t Sequencer::RunningCount() const {
+  return static_cast<std::size_t>(std::count_if(running_.begin(), running_.end(), [](const Running& r) { return !r.stopped; }));
+}
+
+void Sequencer::Invoke(Behaviour& owner, std::string op, double delay, double rate) {
+  if (!owner.Type().Operation(op)) {
+    log_.Warning("delayed call of unknown operation " + owner.Type().name + "." + op);
+    return;
+  }
+  calls_.push_back({&owner, std::move(op), time_.time + std::max(0.0, delay), std::max(0.0, rate), time_.frameCount});
+}
+
+void Sequencer::CancelInvoke(const Behaviour& owner, std::string_view op) {
+  for (auto& c : calls_)
+    if (c.owner == &owner && (op.empty() || c.op == op)) c.cancelled = true;
+}
+
+bool Sequencer::IsInvoking(const Behaviour& owner, std::string_view op) const {
+  return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) {
+    return !c.cancelled && c.owner == &owner && (op.empty() || c.op == op);
+  });
+}
+
+void Sequencer::RunDueCalls() {
+  const std::size_t count = calls_.size();  // calls made now wait for a later frame
+  for (std::size_t i = 0; i < count; ++i) {
+    if (calls_[i].cancelled || calls_[i].frame >= time_.frameCount || calls_[i].owner->IsDestroyPending()) continue;
+    if (time_.time + kTimeSlack < calls_[i].due) continue;
+    Behaviour* owner = calls_[i].owner;
+    if (calls_[i].rate > 0) calls_[i].due += calls_[i].rate;
+    else calls_[i].cancelled = true;
+    const OperationInfo* op = owner->Type().Operation(calls_[i].op);
+    op->call(*owner, {});
+  }
+  std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
+}
+
+bool Sequencer::IsDue(const Sequence::promise_type& p) const {
+  if (p.frame >= time_.frameCount) return false;  // every wait spans at least one frame
+  switch (p.wait) {
+    case WaitKind::Scaled: return time_.time + kTimeSlack >= p.until;
+    case WaitKind::Realtime: return time_.unscaledTime + kTimeSlack >= p.until;
+    case WaitKind::NextFrame: return true;
+    case WaitKind::Until: return !p.predicate || p.predicate();
+    case WaitKind::EndOfFrame:
+    case WaitKind::None: return false;
+  }
+  return false;
+}
+
+void Sequencer::ResumeDue() {
+  const std::size_t count = running_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (running_[i].stopped || running_[i].owner->IsDestroyPending()) continue;
+    if (IsDue(running_[i].handle.promise())) Resume(i);
+  }
+  Compact();
+}
+
+void Sequencer::ResumeEndOfFrame() {
+  ++serial_;
+  const std::size_t count = running_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (running_[i].stopped) continue;
+    const auto& p = running_[i].handle.promise();
+    if (p.wait == WaitKind::EndOfFrame && p.serial < serial_) Resume(i);
+  }
+  Compact();
+}
+
+void Sequencer::Compact() {
+  if (resumeDepth_ > 0) return;  // a sequence is running: its frame must live on
+  std::erase_if(running_, [](Running& r) {
+    if (!r.stopped) return false;
+    r.handle.destroy();
+    return true;
+  });
+}
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+#pragma once
+// Timed sequences: C++20 coroutines owned by a behaviour, resumed by the run's sequencer.
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Coroutine.h"
+
+namespace engine {
+
+class Behaviour;
+class Log;
+struct Time;
+class Sequencer;
+
+enum class WaitKind { None, Scaled, Realtime, NextFrame, EndOfFrame, Until };
+
+class Sequence {
+public:
+  struct promise_type {
+    Sequence get_return_object() { return Sequence(co::coroutine_handle<promise_type>::from_promise(*this)); }
+    co::suspend_always initial_suspend() noexcept { return {}; }
+    co::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept { failure = std::current_exception(); }
+
+    Sequencer* sequencer = nullptr;
+    WaitKind wait = WaitKind::None;
+    double until = 0;
+    long long frame = 0;   // frame in which it suspended
+    long long serial = 0;  // end-of-frame pass in which it suspended
+    std::function<bool()> predicate;
+    std::exception_ptr failure;
+  };
+  using Handle = co::coroutine_handle<promise_type>;
+
+  Sequence() = default;
+  explicit Sequence(Handle h) : handle_(h) {}
+  Sequence(Sequence&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  Sequence& operator=(Sequence&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      handle_ = std::exchange(other.handle_, {});
+    }
+    return *this;
+  }
+  Sequence(const Sequence&) = delete;
+  Sequence& operator=(const Sequence&) = delete;
+  ~Sequence() { Reset(); }
+
+  Handle Release() { return std::exchange(handle_, {}); }
+  explicit operator bool() const { return static_cast<bool>(handle_); }
+
+private:
+  void Reset() {
+    if (handle_) handle_.destroy();
+    handle_ = {};
+  }
+  Handle handle_;
+};
+
+struct WaitAwaiter {
+  WaitKind kind;
+  double seconds = 0;
+  std::function<bool()> predicate;
+
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h);
+  void await_resume() const noexcept {}
+};
+
+// Resumes after `seconds` of scaled time (stretched by a small time scale, frozen at 0).
+inline WaitAwaiter Wait(double seconds) { return {WaitKind::Scaled, seconds, {}}; }
+// Resumes after `seconds` of real time, whatever the time scale.
+inline WaitAwaiter WaitRealtime(double seconds) { return {WaitKind::Realtime, seconds, {}}; }
+inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, {}}; }
+// Resumes after this frame's late updates.
+inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
+// Resumes on the first frame the predicate holds (checked once per frame).
+inline WaitAwaiter Until(std::function<bool()> predicate) { return {WaitKind::Until, 0, std::move(predicate)}; }
+
+// Runs the sequences and delayed calls of a whole run.
+class Sequencer {
+public:
+  Sequencer(const Time& time, Log& log) : time_(time), log_(log) {}
+  Sequencer(const Sequencer&) = delete;
+  Sequencer& operator=(const Sequencer&) = delete;
+  ~Sequencer();
+
+  void Start(Behaviour& owner, std::string name, Sequence sequence);
+  void Stop(const Behaviour& owner, std::string_view name);  // empty: every sequence
+  void StopAll(const Behaviour& owner);  // sequences and delayed calls
+  int Count(const Behaviour& owner, std::string_view name) const;
+  std::size_t RunningCount() const;
+
+  void Invoke(Behaviour& owner, std::string op, double delay, double rate);
+  void CancelInvoke(const Behaviour& owner, std::string_view op);  // empty: every call
+  bool IsInvoking(const Behaviour& owner, std::string_view op) const;
+
+  // Frame phases.
+  void RunDueCalls();
+  void ResumeDue();
+  void ResumeEndOfFrame();
+
+  // Frees the frames of ended sequences; safe whenever no sequence is running.
+  void Compact();
+
+  // Called by awaiters.
+  void Suspend(Sequence::promise_type& p, WaitKind kind, double seconds, std::function<bool()> predicate);
+
+private:
+  struct Running {
+    Behaviour* owner;
+    std::string name;
+    Sequence::Handle handle;
+    bool stopped = false;
+  };
+  struct Call {
+    Behaviour* owner;
+    std::string op;
+    double due;
+    double rate;  // 0 for a single call
+    long long frame;
+    bool cancelled = false;
+  };
+
+  void Resume(std::size_t index);
+  bool IsDue(const Sequence::promise_type& p) const;
+
+  const Time& time_;
+  Log& log_;
+  std::vector<Running> running_;
+  std::vector<Call> calls_;
+  long long serial_ = 0;
+  int resumeDepth_ = 0;
+};
+
+}  // namespace engine

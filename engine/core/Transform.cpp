@@ -1,0 +1,57 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+const Transform* Transform::ParentTransform() const {
+  SceneObject* parent = owner_.Parent();
+  return parent ? &parent->GetTransform() : nullptr;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  Vec3 p = localPosition_ + localRotation_ * Scale(localScale_, local);
+  const Transform* parent = ParentTransform();
+  return parent ? parent->TransformPoint(p) : p;
+}
+
+Vec3 Transform::Position() const {
+  const Transform* parent = ParentTransform();
+  return parent ? parent->TransformPoint(localPosition_) : localPosition_;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  const Transform* parent = ParentTransform();
+  Vec3 inParent = parent ? parent->InverseTransformPoint(world) : world;
+  Vec3 p = localRotation_.Inverse() * (inParent - localPosition_);
+  auto safe = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
+  return {safe(p.x, localScale_.x), safe(p.y, localScale_.y), safe(p.z, localScale_.z)};
+}
+
+void Transform::SetPosition(Vec3 world) {
+  const Transform* parent = ParentTransform();
+  localPosition_ = parent ? parent->InverseTransformPoint(world) : world;
+}
+
+Quat Transform::Rotation() const {
+  const Transform* parent = ParentTransform();
+  return parent ? (parent->Rotation() * localRotation_).Normalized() : localRotation_;
+}
+
+void Transform::SetRotation(Quat world) {
+  const Transform* parent = ParentTransform();
+  localRotation_ = parent ? (parent->Rotation().Inverse() * world).Normalized() : world.Normalized();
+}
+
+Vec3 Transform::LossyScale() const {
+  const Transform* parent = ParentTransform();
+  return parent ? Scale(parent->LossyScale(), localScale_) : localScale_;
+}
+
+void Transform::LookAt(Vec3 worldTarget, Vec3 up) {
+  Vec3 dir = worldTarget - Position();
+  if (Length(dir) < 1e-6f) return;
+  SetRotation(Quat::LookRotation(dir, up));
+}
+
+}  // namespace engine
