@@ -251,7 +251,7 @@ SqlitePrefsStorage::Attempt SqlitePrefsStorage::TryOpen(const std::string& path,
   sqlite3_extended_result_codes(db, 1);
   // Until the file is known to be a store, closing must not fold its journal into it:
   // a rejected file is kept exactly as it was found.
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
   std::vector<std::string> tables;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <random>
 
+#include "engine/EngineTypes.h"
+
 namespace engine {
 
 namespace {
@@ -22,6 +24,7 @@ Runtime::Runtime(RuntimeOptions options)
       scenes_(*this),
       active_(std::make_unique<Scene>(*this, "", -1)),
       kept_(std::make_unique<Scene>(*this, "(kept across loads)", -1)) {
+  RegisterEngineTypes();
   log_.SetEcho(options.echoLog);
   if (!options.prefsStorage) options.prefsStorage = std::make_unique<MemoryPrefsStorage>();
   prefs_ = std::make_unique<Prefs>(std::move(options.prefsStorage), &log_);

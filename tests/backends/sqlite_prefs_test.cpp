@@ -176,6 +176,21 @@ TEST_F(SqlitePrefsFile, AnUnreadableStoreIsKeptAsideAndReplacedByAnEmptyOne) {
          RunSql(path, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('coins', 1);");
        },
        "no preference table"},
+      {"another program's table, still in its journal",
+       [](const std::string& path) {
+         // Copied while the other program has it open, so its rows live only in the -wal file.
+         const std::string source = fs::path(path).parent_path().string() + "/other.db";
+         fs::create_directories(fs::path(path).parent_path());
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(source.c_str(), &db), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; CREATE TABLE scores(name TEXT); INSERT INTO scores VALUES('a');",
+                                nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         fs::copy_file(source, path);
+         fs::copy_file(source + "-wal", path + "-wal");
+         sqlite3_close(db);
+       },
+       "no preference table"},
       {"preference table of another shape",
        [](const std::string& path) { RunSql(path, "CREATE TABLE prefs(k TEXT, v TEXT); INSERT INTO prefs VALUES('a','b');"); },
        "other columns"},
@@ -200,10 +215,12 @@ TEST_F(SqlitePrefsFile, AnUnreadableStoreIsKeptAsideAndReplacedByAnEmptyOne) {
     log_.Clear();
     c.make(path_);
     const std::string before = ReadFile(path_);
+    const std::string beforeJournal = ReadFile(path_ + "-wal");
     ASSERT_FALSE(before.empty());
     {
       auto prefs = Open();
       EXPECT_EQ(ReadFile(Aside()), before);
+      EXPECT_EQ(ReadFile(Aside() + "-wal"), beforeJournal);
       ASSERT_EQ(Errors(log_), 1u) << Dump(log_);
       const std::string& line = log_.Lines().back().text;
       EXPECT_NE(line.find("\"" + path_ + "\""), std::string::npos) << line;

@@ -1,0 +1,13 @@
+#include "engine/EngineTypes.h"
+
+namespace engine {
+
+void RegisterEngineTypes() {
+  RegisterPhysicsTypes();
+  RegisterAnimTypes();
+  RegisterAudioTypes();
+  RegisterUiTypes();
+  RegisterRenderTypes();
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Texture;
+
+// A shared surface description. Materials are assets of the run: whatever a scene sets on
+// one stays there for every later scene.
+class Material : public Asset {
+public:
+  static constexpr std::string_view kAssetType = "Material";
+  std::string_view AssetType() const override { return kAssetType; }
+
+  std::string shader = "standard";
+  Texture* mainTexture = nullptr;
+
+  // Named properties such as "_Color", "_Exposure", "_AtmosphereThickness".
+  void SetColor(std::string_view name, Color c) { colors_[std::string(name)] = c; }
+  Color GetColor(std::string_view name) const {
+    auto it = colors_.find(name);
+    return it == colors_.end() ? Color{} : it->second;
+  }
+  bool HasColor(std::string_view name) const { return colors_.find(name) != colors_.end(); }
+  void SetFloat(std::string_view name, float v) { floats_[std::string(name)] = v; }
+  float GetFloat(std::string_view name) const {
+    auto it = floats_.find(name);
+    return it == floats_.end() ? 0.0f : it->second;
+  }
+  bool HasFloat(std::string_view name) const { return floats_.find(name) != floats_.end(); }
+
+  // The main colour, "_Color".
+  Color color() const { return GetColor("_Color"); }
+  void SetMainColor(Color c) { SetColor("_Color", c); }
+
+  const std::map<std::string, Color, std::less<>>& Colors() const { return colors_; }
+  const std::map<std::string, float, std::less<>>& Floats() const { return floats_; }
+
+private:
+  std::map<std::string, Color, std::less<>> colors_;
+  std::map<std::string, float, std::less<>> floats_;
+};
+
+}  // namespace engine

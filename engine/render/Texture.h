@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Asset.h"
+
+namespace engine {
+
+// An image in memory: RGBA, 8 bits a channel, rows top to bottom.
+class Texture : public Asset {
+public:
+  static constexpr std::string_view kAssetType = "Texture";
+  std::string_view AssetType() const override { return kAssetType; }
+
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
+  std::string source;                // file it came from, if any
+};
+
+}  // namespace engine
