@@ -41,8 +41,7 @@ constexpr int kInt = 0;
 constexpr int kFloat = 1;
 constexpr int kText = 2;
 
-// A second run holding the file gets this long before a write gives up; longer would
-// freeze the game's frame.
+// How long opening waits for a store that another run holds before giving up.
 constexpr int kBusyTimeoutMs = 250;
 
 constexpr const char* kCreateTable =
@@ -251,8 +250,12 @@ SqlitePrefsStorage::Attempt SqlitePrefsStorage::TryOpen(const std::string& path,
   sqlite3_extended_result_codes(db, 1);
   // Until the file is known to be a store, closing must not fold its journal into it:
   // a rejected file is kept exactly as it was found.
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // One live store per file: a second run would otherwise overwrite this one's values
+  // from its own stale copy. Holding the lock also spares every write its locking calls.
+  rc = sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, "cannot lock it");
 
   std::vector<std::string> tables;
   rc = Each(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'",

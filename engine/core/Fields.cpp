@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/core/Behaviour.h"
+
 namespace engine {
 
 std::string_view FieldKindName(FieldKind kind) {
@@ -15,6 +17,7 @@ std::string_view FieldKindName(FieldKind kind) {
     case FieldKind::Object: return "an object reference";
     case FieldKind::Behaviour: return "a behaviour reference";
     case FieldKind::Asset: return "an asset reference";
+    case FieldKind::Binding: return "an operation binding";
   }
   return "a value";
 }
@@ -29,6 +32,11 @@ const OperationInfo* TypeInfo::Operation(std::string_view opName) const {
   for (const auto& o : operations)
     if (o.name == opName) return &o;
   return nullptr;
+}
+
+bool OpBinding::Invoke() const {
+  if (!target || !target->Type().Operation(op)) return false;
+  return target->Call(op, arg);
 }
 
 int OpArgAsInt(const OpArg& a) {

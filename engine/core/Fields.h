@@ -18,10 +18,24 @@ class Behaviour;
 class SceneObject;
 class Asset;
 
-enum class FieldKind { Bool, Int, Float, String, Vec3, Color, Object, Behaviour, Asset };
+enum class FieldKind { Bool, Int, Float, String, Vec3, Color, Object, Behaviour, Asset, Binding };
 std::string_view FieldKindName(FieldKind kind);
 
-using FieldScalar = std::variant<bool, int, float, std::string, Vec3, Color, SceneObject*, Behaviour*, Asset*>;
+using OpArg = std::variant<std::monostate, int, std::string>;
+
+// An operation bound in content: a button's click, a slider's change, an animation event.
+struct OpBinding {
+  Behaviour* target = nullptr;
+  std::string op;
+  OpArg arg;
+  // Calls the operation with the bound argument; false (logged by the caller) when the
+  // target is missing or has no such operation.
+  bool Invoke() const;
+  friend bool operator==(const OpBinding&, const OpBinding&) = default;
+};
+
+using FieldScalar =
+    std::variant<bool, int, float, std::string, Vec3, Color, SceneObject*, Behaviour*, Asset*, OpBinding>;
 
 struct FieldValue {
   bool array = false;
@@ -38,7 +52,6 @@ struct FieldInfo {
   std::function<std::string(Behaviour&, const FieldValue&)> set;
 };
 
-using OpArg = std::variant<std::monostate, int, std::string>;
 enum class ArgKind { None, Int, String };
 
 struct OperationInfo {
@@ -82,6 +95,7 @@ template <> struct ScalarTraits<Vec3> : PlainTraits<Vec3, FieldKind::Vec3> {};
 template <> struct ScalarTraits<Color> : PlainTraits<Color, FieldKind::Color> {};
 template <> struct ScalarTraits<SceneObject*> : PlainTraits<SceneObject*, FieldKind::Object> {};
 template <> struct ScalarTraits<int> : PlainTraits<int, FieldKind::Int> {};
+template <> struct ScalarTraits<OpBinding> : PlainTraits<OpBinding, FieldKind::Binding> {};
 
 template <>
 struct ScalarTraits<float> {

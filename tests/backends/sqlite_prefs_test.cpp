@@ -251,31 +251,30 @@ TEST_F(SqlitePrefsFile, AKeptFileIsNeverOverwritten) {
   EXPECT_EQ(Errors(log_), 1u) << Dump(log_);
 }
 
-TEST_F(SqlitePrefsFile, AStoreHeldByAnotherProgramIsLeftInPlace) {
+// A store is held by one live run at a time: a second run must neither take the file
+// for broken nor overwrite the first run's values from its own copy.
+TEST_F(SqlitePrefsFile, AStoreHeldByAnotherRunIsLeftToIt) {
+  std::optional<engine::Prefs> first(Open());
+  first->SetInt("coins", 9);
   {
-    auto prefs = Open();
-    prefs.SetInt("coins", 9);
+    engine::Log log;
+    engine::Prefs second(SqlitePrefsStorage::Open(path_, log, FixedStamp), &log);
+    EXPECT_TRUE(log.Contains("cannot be used now")) << Dump(log);
+    EXPECT_TRUE(log.Contains("in memory only")) << Dump(log);
+    second.SetInt("coins", 100);
+    second.SetInt("D1", 1);
+    EXPECT_EQ(second.GetInt("coins"), 100);
   }
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  log_.Clear();
-  {
-    auto prefs = Open();
-    EXPECT_TRUE(log_.Contains("cannot be used now")) << Dump(log_);
-    EXPECT_TRUE(log_.Contains("in memory only")) << Dump(log_);
-    prefs.SetInt("coins", 10);
-    EXPECT_EQ(prefs.GetInt("coins"), 10);
-  }
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
+  first->SetInt("car1", 1);
+  // A restart: the old run's store closes before the new one opens.
+  first.reset();
+  first.emplace(Open());
+  EXPECT_TRUE(log_.Lines().empty()) << Dump(log_);
+  EXPECT_EQ(first->GetInt("coins"), 9);
+  EXPECT_EQ(first->GetInt("car1"), 1);
+  EXPECT_FALSE(first->HasKey("D1"));
   for (const auto& entry : fs::directory_iterator(fs::path(path_).parent_path()))
     EXPECT_EQ(entry.path().string().find(".broken-"), std::string::npos) << entry.path();
-  log_.Clear();
-  auto prefs = Open();
-  EXPECT_TRUE(log_.Lines().empty()) << Dump(log_);
-  EXPECT_EQ(prefs.GetInt("coins"), 9);
 }
 
 TEST_F(SqlitePrefsFile, NoPlaceForAStoreStillStartsTheGame) {

@@ -1,0 +1,391 @@
+// Engine semantics the game's components rely on: lifecycle order, time scale, sequences,
+// delayed calls, destruction and scene loads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "tests/support/Harness.h"
+
+using engine::Sequence;
+using testing_support::Harness;
+
+namespace {
+
+// Records every lifecycle call into a shared journal.
+class Recorder : public engine::Behaviour {
+public:
+  static constexpr std::string_view kTypeName = "Recorder";
+  static void Describe(engine::TypeBuilder<Recorder>& t) {
+    t.Field("label", &Recorder::label).Field("count", &Recorder::count).Field("speed", &Recorder::speed);
+    t.Op("Bump", &Recorder::Bump).Op("Add", &Recorder::Add).Op("Say", &Recorder::Say);
+  }
+
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void Update() override {
+    ++updates;
+    if (journalUpdates) Note("Update");
+  }
+  void LateUpdate() override {
+    if (journalUpdates) Note("LateUpdate");
+  }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+
+  void Bump() { ++count; }
+  void Add(int n) { count += n; }
+  void Say(const std::string& s) { label = s; }
+
+  void Note(const std::string& what) {
+    if (journal) journal->push_back(label + "." + what);
+  }
+
+  std::vector<std::string>* journal = nullptr;
+  std::string label = "r";
+  int count = 0;
+  float speed = 0;
+  int updates = 0;
+  bool journalUpdates = false;
+};
+
+// Runs timed sequences that count how far they got.
+class Sequencer : public engine::Behaviour {
+public:
+  static constexpr std::string_view kTypeName = "TestSequencer";
+  static void Describe(engine::TypeBuilder<Sequencer>& t) { t.Op("Tick", &Sequencer::Tick); }
+
+  Sequence Scaled(double s) {
+    co_await engine::Wait(s);
+    ++scaledDone;
+  }
+  Sequence Realtime(double s) {
+    co_await engine::WaitRealtime(s);
+    ++realDone;
+  }
+  Sequence Steps() {
+    for (;;) {
+      ++steps;
+      co_await engine::NextFrame();
+    }
+  }
+  Sequence AtEnd() {
+    for (;;) {
+      co_await engine::EndOfFrame();
+      ++endOfFrames;
+    }
+  }
+  Sequence WaitFlag() {
+    co_await engine::Until([this] { return flag; });
+    ++flagSeen;
+  }
+  void Tick() { ++ticks; }
+  void Update() override { updatesSeen = endOfFrames; }
+
+  int scaledDone = 0, realDone = 0, steps = 0, endOfFrames = 0, flagSeen = 0, ticks = 0, updatesSeen = 0;
+  bool flag = false;
+};
+
+struct Registered {
+  Registered() {
+    engine::Types().Add<Recorder>();
+    engine::Types().Add<Sequencer>();
+  }
+} registered;
+
+}  // namespace
+
+TEST(Lifecycle, AwakeEnableStartUpdateInFrameOrder) {
+  std::vector<std::string> journal;  // outlives the harness, which still reports teardown
+  Harness h;
+  auto& object = h.Make("A");
+  object.SetActive(false);
+  auto& a = object.Add<Recorder>();
+  a.journal = &journal;
+  a.journalUpdates = true;
+  EXPECT_TRUE(journal.empty()) << "an inactive object's behaviour is not woken";
+
+  object.SetActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  h.Frame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+
+  journal.clear();
+  a.SetEnabled(false);
+  a.SetEnabled(true);
+  object.SetActive(false);
+  h.Frame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"r.OnDisable", "r.OnEnable", "r.OnDisable"}));
+  EXPECT_EQ(a.updates, 1);
+}
+
+TEST(Lifecycle, UpdatesFollowSceneOrderDepthFirst) {
+  std::vector<std::string> journal;  // outlives the harness, which still reports teardown
+  Harness h;
+  auto make = [&](std::string_view path, std::string label) {
+    auto& r = h.Add<Recorder>(path);
+    r.label = std::move(label);
+    r.journal = &journal;
+    r.journalUpdates = true;
+  };
+  make("Root", "root");
+  make("Root/Child", "child");
+  make("Other", "other");
+  make("Root/Child/Leaf", "leaf");
+  h.Frame();
+  journal.erase(std::remove_if(journal.begin(), journal.end(),
+                               [](const std::string& s) { return s.find(".Update") == std::string::npos; }),
+                journal.end());
+  EXPECT_EQ(journal, (std::vector<std::string>{"root.Update", "child.Update", "leaf.Update", "other.Update"}));
+}
+
+TEST(Lifecycle, DestroyHappensAtTheEndOfTheFrame) {
+  std::vector<std::string> journal;  // outlives the harness, which still reports teardown
+  Harness h;
+  auto& r = h.Add<Recorder>("Doomed/Child");
+  r.journal = &journal;
+  h.Frame();
+  journal.clear();
+
+  h.Find("Doomed").Destroy();
+  EXPECT_TRUE(journal.empty()) << "nothing happens until the frame ends";
+  EXPECT_EQ(h.Rt().Find("Doomed/Child"), nullptr) << "an object on its way out is no longer found";
+  h.Frame();
+  EXPECT_EQ(h.Rt().Find("Doomed"), nullptr);
+  EXPECT_EQ(journal, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+  EXPECT_EQ(r.updates == 1, true) << "a destroyed object gets no further update";
+}
+
+TEST(Time, PerFrameWorkRunsAtAnyTimeScale) {
+  for (float scale : {1.0f, 0.01f, 0.0f}) {
+    Harness h;
+    auto& r = h.Add<Recorder>("A");
+    h.Time().timeScale = scale;
+    h.Frames(10);
+    EXPECT_EQ(r.updates, 10) << "time scale " << scale;
+    EXPECT_NEAR(h.Time().deltaTime, Harness::kFrame * scale, 1e-7);
+    EXPECT_NEAR(h.Time().unscaledDeltaTime, Harness::kFrame, 1e-7);
+  }
+}
+
+TEST(Sequences, ScaledWaitsStretchAtSmallTimeScaleRealtimeWaitsDoNot) {
+  Harness h;
+  auto& s = h.Add<Sequencer>("S");
+  h.Time().timeScale = 0.01f;
+  s.StartSequence("scaled", s.Scaled(1.0));
+  s.StartSequence("real", s.Realtime(1.0));
+  h.Seconds(1.05);
+  EXPECT_EQ(s.realDone, 1);
+  EXPECT_EQ(s.scaledDone, 0);
+  h.Seconds(98.0);
+  EXPECT_EQ(s.scaledDone, 0) << "1 scaled second is 100 real seconds at 0.01";
+  h.Seconds(1.5);
+  EXPECT_EQ(s.scaledDone, 1);
+}
+
+TEST(Sequences, TimeScaleZeroFreezesScaledWaitsOnly) {
+  Harness h;
+  auto& s = h.Add<Sequencer>("S");
+  h.Time().timeScale = 0;
+  s.StartSequence("scaled", s.Scaled(0.5));
+  s.StartSequence("real", s.Realtime(0.5));
+  h.Seconds(5);
+  EXPECT_EQ(s.scaledDone, 0);
+  EXPECT_EQ(s.realDone, 1);
+}
+
+TEST(Sequences, WaitEndsOnTheFrameItsTimeIsReached) {
+  Harness h;
+  auto& s = h.Add<Sequencer>("S");
+  s.StartSequence("scaled", s.Scaled(2.5));
+  h.Frames(149);
+  EXPECT_EQ(s.scaledDone, 0);
+  h.Frame();
+  EXPECT_EQ(s.scaledDone, 1) << "150 frames of 1/60 s are 2.5 s";
+}
+
+TEST(Sequences, FrameWaitsAndPredicates) {
+  Harness h;
+  auto& s = h.Add<Sequencer>("S");
+  h.Frame();
+  s.StartSequence("steps", s.Steps());
+  s.StartSequence("end", s.AtEnd());
+  s.StartSequence("flag", s.WaitFlag());
+  EXPECT_EQ(s.steps, 1) << "a sequence runs up to its first wait when started";
+  h.Frames(3);
+  EXPECT_EQ(s.steps, 4);
+  EXPECT_EQ(s.endOfFrames, 3);
+  EXPECT_EQ(s.updatesSeen, 2) << "end-of-frame waits resume after the frame's updates";
+  EXPECT_EQ(s.flagSeen, 0);
+  s.flag = true;
+  h.Frame();
+  EXPECT_EQ(s.flagSeen, 1);
+}
+
+TEST(Sequences, CopiesOfOneNameRunTogetherAndStopTogether) {
+  Harness h;
+  auto& s = h.Add<Sequencer>("S");
+  s.StartSequence("hold", s.Scaled(1.0));
+  s.StartSequence("hold", s.Scaled(2.0));
+  s.StartSequence("other", s.Scaled(1.0));
+  EXPECT_EQ(s.RunningSequences("hold"), 2);
+  h.Seconds(1.1);
+  EXPECT_EQ(s.scaledDone, 2);
+  EXPECT_EQ(s.RunningSequences("hold"), 1);
+  s.StopSequence("hold");
+  h.Seconds(2);
+  EXPECT_EQ(s.scaledDone, 2);
+}
+
+TEST(Sequences, EndWhenDisabledDeactivatedOrDestroyed) {
+  enum class How { Disable, DeactivateParent, Destroy, UnloadScene };
+  for (How how : {How::Disable, How::DeactivateParent, How::Destroy, How::UnloadScene}) {
+    Harness h;
+    h.DefineScene("empty", [](engine::Scene&) {});
+    auto& s = h.Add<Sequencer>("Parent/S");
+    s.StartSequence("wait", s.Scaled(0.5));
+    s.StartSequence("real", s.Realtime(0.5));
+    s.InvokeRepeating("Tick", 0.1f, 0.1f);
+    h.Frames(2);
+    switch (how) {
+      case How::Disable: s.SetEnabled(false); break;
+      case How::DeactivateParent: h.Find("Parent").SetActive(false); break;
+      case How::Destroy: h.Find("Parent/S").Destroy(); break;
+      case How::UnloadScene: h.Rt().GetScenes().Load("empty"); break;
+    }
+    const int ticks = s.ticks;
+    h.Frame();  // destruction and loads happen at the end of this frame
+    EXPECT_EQ(h.Rt().GetSequencer().RunningCount(), 0u) << static_cast<int>(how);
+    if (how == How::Disable || how == How::DeactivateParent) {
+      h.Seconds(1);
+      EXPECT_EQ(s.scaledDone + s.realDone, 0) << static_cast<int>(how);
+      EXPECT_EQ(s.ticks, ticks) << static_cast<int>(how);
+      EXPECT_FALSE(s.IsInvoking("Tick"));
+    }
+  }
+}
+
+TEST(DelayedCalls, OnceRepeatingAndCancel) {
+  Harness h;
+  auto& s = h.Add<Sequencer>("S");
+  s.Invoke("Tick", 0.5f);
+  h.Seconds(0.45);
+  EXPECT_EQ(s.ticks, 0);
+  h.Seconds(0.1);
+  EXPECT_EQ(s.ticks, 1);
+  h.Seconds(1);
+  EXPECT_EQ(s.ticks, 1);
+
+  s.InvokeRepeating("Tick", 0.0f, 0.25f);
+  h.Seconds(1.01);
+  EXPECT_EQ(s.ticks, 1 + 5) << "at 0, 0.25, 0.5, 0.75 and 1.0";
+  s.CancelInvoke("Tick");
+  h.Seconds(1);
+  EXPECT_EQ(s.ticks, 6);
+
+  s.Invoke("NoSuchOperation", 0.1f);
+  EXPECT_TRUE(h.Log().Contains("NoSuchOperation"));
+}
+
+TEST(DelayedCalls, FollowScaledTime) {
+  Harness h;
+  auto& s = h.Add<Sequencer>("S");
+  h.Time().timeScale = 0.01f;
+  s.Invoke("Tick", 0.1f);
+  h.Seconds(9);
+  EXPECT_EQ(s.ticks, 0);
+  h.Seconds(1.1);
+  EXPECT_EQ(s.ticks, 1);
+}
+
+TEST(Scenes, LoadKeepsKeptObjectsAndDestroysTheRest) {
+  std::vector<std::string> journal;
+  Harness h;
+  h.DefineScene("first", [](engine::Scene& s) { s.CreateObject("Level").Add<Recorder>().label = "level"; });
+  h.DefineScene("second", [](engine::Scene& s) { s.CreateObject("Menu"); });
+  h.Rt().GetScenes().SetBuildList({"first", "second"});
+  h.Load("first");
+  h.Find("Level").Get<Recorder>()->journal = &journal;
+  auto& keeper = h.Add<Recorder>("Manager");
+  keeper.label = "manager";
+  keeper.journal = &journal;
+  h.Rt().KeepAcrossLoads(keeper.Object());
+  h.Frame();
+  journal.clear();
+
+  h.Rt().GetScenes().Load(1);
+  EXPECT_EQ(h.Rt().GetScenes().ActiveBuildIndex(), 0) << "the load waits for the end of the frame";
+  h.Frame();
+  EXPECT_EQ(h.Rt().GetScenes().ActiveBuildIndex(), 1);
+  EXPECT_EQ(h.Rt().GetScenes().ActiveName(), "second");
+  EXPECT_EQ(h.Rt().Find("Level"), nullptr);
+  EXPECT_NE(h.Rt().Find("Menu"), nullptr);
+  EXPECT_EQ(h.Rt().Find("Manager"), &keeper.Object());
+  EXPECT_EQ(journal, (std::vector<std::string>{"level.OnDisable", "level.OnDestroy"}));
+  int before = keeper.updates;
+  h.Frame();
+  EXPECT_EQ(keeper.updates, before + 1) << "kept objects go on updating";
+}
+
+TEST(Scenes, LastRequestOfAFrameWins) {
+  Harness h;
+  for (const char* name : {"a", "b", "c"}) h.DefineScene(name, [](engine::Scene&) {});
+  h.Rt().GetScenes().SetBuildList({"a", "b", "c"});
+  h.Load("a");
+  h.Rt().GetScenes().Load("c");
+  h.Rt().GetScenes().Load(1);
+  h.Frame();
+  EXPECT_EQ(h.Rt().GetScenes().ActiveName(), "b");
+  EXPECT_EQ(h.Rt().GetScenes().LoadCount(), 2);
+
+  h.Rt().GetScenes().Load(7);
+  h.Rt().GetScenes().Load("nowhere");
+  h.Frame();
+  EXPECT_EQ(h.Rt().GetScenes().ActiveName(), "b") << "a bad request is refused, the scene stays";
+  EXPECT_TRUE(h.Log().Contains("build index 7"));
+  EXPECT_TRUE(h.Log().Contains("nowhere"));
+}
+
+TEST(Scenes, FindByPathAndTag) {
+  Harness h;
+  auto& label = h.Make("HUD/Panel/Label");
+  label.SetTag("Player");
+  h.Make("HUD/Other").SetTag("Player");
+  EXPECT_EQ(h.Rt().Find("HUD/Panel/Label"), &label);
+  EXPECT_EQ(h.Find("HUD").FindChild("Panel/Label"), &label);
+  EXPECT_EQ(h.Rt().Find("HUD/Missing"), nullptr);
+  EXPECT_EQ(h.Rt().FindWithTag("Player"), &label);
+  EXPECT_EQ(h.Scene().FindAllWithTag("Player").size(), 2u);
+  label.SetActive(false);
+  EXPECT_EQ(h.Scene().FindAllWithTag("Player").size(), 1u) << "inactive objects are not found by tag";
+  EXPECT_EQ(label.Path(), "HUD/Panel/Label");
+}
+
+TEST(Fields, TableReadsWritesAndCallsByName) {
+  Harness h;
+  auto& r = h.Add<Recorder>("A");
+  const engine::TypeInfo& type = r.Type();
+  ASSERT_EQ(engine::Types().Find("Recorder"), &type);
+
+  EXPECT_EQ(type.Field("count")->set(r, {false, {7}}), "");
+  EXPECT_EQ(r.count, 7);
+  EXPECT_EQ(type.Field("speed")->set(r, {false, {3}}), "") << "an integer fits a float field";
+  EXPECT_FLOAT_EQ(r.speed, 3.0f);
+  EXPECT_NE(type.Field("count")->set(r, {false, {std::string("x")}}), "");
+  EXPECT_EQ(r.count, 7) << "a value that does not fit leaves the field alone";
+  EXPECT_EQ(std::get<std::string>(type.Field("label")->get(r).items.at(0)), "r");
+
+  h.Call("A", "Recorder", "Bump");
+  h.Call("A", "Recorder", "Add", 5);
+  h.Call("A", "Recorder", "Say", std::string("hello"));
+  EXPECT_EQ(r.count, 13);
+  EXPECT_EQ(r.label, "hello");
+  EXPECT_FALSE(r.Call("Missing"));
+  EXPECT_TRUE(h.Log().Contains("Recorder.Missing"));
+
+  engine::OpBinding binding{&r, "Add", 2};
+  EXPECT_TRUE(binding.Invoke());
+  EXPECT_EQ(r.count, 15);
+}
