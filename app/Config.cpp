@@ -12,9 +12,12 @@ namespace {
 void Flatten(const nlohmann::json& node, const std::string& prefix, std::map<std::string, std::string>& out) {
   for (auto it = node.begin(); it != node.end(); ++it) {
     std::string name = prefix.empty() ? it.key() : prefix + "." + it.key();
-    if (it->is_object()) Flatten(*it, name, out);
-    else if (it->is_string()) out[name] = it->get<std::string>();
-    else out[name] = it->dump();
+    if (it->is_object())
+      Flatten(*it, name, out);
+    else if (it->is_string())
+      out[name] = it->get<std::string>();
+    else
+      out[name] = it->dump();
   }
 }
 }  // namespace

@@ -54,18 +54,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "busline: %.*s needs a value\n", static_cast<int>(arg.size()), arg.data());
         return 2;
       }
-      if (arg == "--prefs") game.prefsPath = std::string(*v);
-      else if (arg == "--content") game.contentDir = std::string(*v);
+      if (arg == "--prefs")
+        game.prefsPath = std::string(*v);
+      else if (arg == "--content")
+        game.contentDir = std::string(*v);
       else {
         auto n = ParseNumber(*v);
         if (!n) {
-          std::fprintf(stderr, "busline: %.*s needs a number, not \"%.*s\"\n", static_cast<int>(arg.size()),
-                       arg.data(), static_cast<int>(v->size()), v->data());
+          std::fprintf(stderr, "busline: %.*s needs a number, not \"%.*s\"\n", static_cast<int>(arg.size()), arg.data(),
+                       static_cast<int>(v->size()), v->data());
           return 2;
         }
-        if (arg == "--frames") loop.frames = static_cast<long long>(*n);
-        else if (arg == "--seconds") loop.seconds = *n;
-        else game.seed = static_cast<std::uint32_t>(*n);
+        if (arg == "--frames")
+          loop.frames = static_cast<long long>(*n);
+        else if (arg == "--seconds")
+          loop.seconds = *n;
+        else
+          game.seed = static_cast<std::uint32_t>(*n);
       }
     } else {
       std::fprintf(stderr, "busline: unknown option %.*s (try --help)\n", static_cast<int>(arg.size()), arg.data());

@@ -32,7 +32,8 @@ void RegisterGameTypes() {
 void InstallGame(engine::Runtime& runtime) {
   RegisterGameTypes();
   runtime.SetService(std::make_shared<SharedState>());
-  runtime.GetScenes().SetBuildList({std::string(scenes::MainMenu), std::string(scenes::city), std::string(scenes::parking)});
+  runtime.GetScenes().SetBuildList(
+      {std::string(scenes::MainMenu), std::string(scenes::city), std::string(scenes::parking)});
 }
 
 }  // namespace game

@@ -11,8 +11,10 @@ void Behaviour::SetEnabled(bool enabled) {
   enabled_ = enabled;
   Scene& scene = object_->GetScene();
   if (scene.Building() || !object_->ActiveInHierarchy() || destroyPending_) return;
-  if (enabled) scene.Activate(*this);
-  else scene.Deactivate(*this);
+  if (enabled)
+    scene.Activate(*this);
+  else
+    scene.Deactivate(*this);
 }
 
 bool Behaviour::IsActiveAndEnabled() const {
@@ -44,7 +46,9 @@ void Behaviour::StopSequence(std::string_view name) { GetRuntime().GetSequencer(
 void Behaviour::StopAllSequences() { GetRuntime().GetSequencer().Stop(*this, {}); }
 int Behaviour::RunningSequences(std::string_view name) const { return GetRuntime().GetSequencer().Count(*this, name); }
 
-void Behaviour::Invoke(std::string op, float delay) { GetRuntime().GetSequencer().Invoke(*this, std::move(op), delay, 0); }
+void Behaviour::Invoke(std::string op, float delay) {
+  GetRuntime().GetSequencer().Invoke(*this, std::move(op), delay, 0);
+}
 void Behaviour::InvokeRepeating(std::string op, float delay, float rate) {
   if (rate <= 0) {
     GetLog().Warning("repeating call of " + op + " needs a positive rate; called once");

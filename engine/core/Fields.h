@@ -89,13 +89,20 @@ struct PlainTraits {
   }
 };
 
-template <> struct ScalarTraits<bool> : PlainTraits<bool, FieldKind::Bool> {};
-template <> struct ScalarTraits<std::string> : PlainTraits<std::string, FieldKind::String> {};
-template <> struct ScalarTraits<Vec3> : PlainTraits<Vec3, FieldKind::Vec3> {};
-template <> struct ScalarTraits<Color> : PlainTraits<Color, FieldKind::Color> {};
-template <> struct ScalarTraits<SceneObject*> : PlainTraits<SceneObject*, FieldKind::Object> {};
-template <> struct ScalarTraits<int> : PlainTraits<int, FieldKind::Int> {};
-template <> struct ScalarTraits<OpBinding> : PlainTraits<OpBinding, FieldKind::Binding> {};
+template <>
+struct ScalarTraits<bool> : PlainTraits<bool, FieldKind::Bool> {};
+template <>
+struct ScalarTraits<std::string> : PlainTraits<std::string, FieldKind::String> {};
+template <>
+struct ScalarTraits<Vec3> : PlainTraits<Vec3, FieldKind::Vec3> {};
+template <>
+struct ScalarTraits<Color> : PlainTraits<Color, FieldKind::Color> {};
+template <>
+struct ScalarTraits<SceneObject*> : PlainTraits<SceneObject*, FieldKind::Object> {};
+template <>
+struct ScalarTraits<int> : PlainTraits<int, FieldKind::Int> {};
+template <>
+struct ScalarTraits<OpBinding> : PlainTraits<OpBinding, FieldKind::Binding> {};
 
 template <>
 struct ScalarTraits<float> {
@@ -103,20 +110,25 @@ struct ScalarTraits<float> {
   static std::string RefType() { return {}; }
   static FieldScalar Get(const float& m) { return m; }
   static std::string Set(float& m, const FieldScalar& s) {
-    if (auto* f = std::get_if<float>(&s)) m = *f;
-    else if (auto* i = std::get_if<int>(&s)) m = static_cast<float>(*i);
-    else return "expected a number";
+    if (auto* f = std::get_if<float>(&s))
+      m = *f;
+    else if (auto* i = std::get_if<int>(&s))
+      m = static_cast<float>(*i);
+    else
+      return "expected a number";
     return {};
   }
 };
 
 template <class U>
-  requires std::is_base_of_v<Behaviour, U>
+requires std::is_base_of_v<Behaviour, U>
 struct ScalarTraits<U*> {
   static constexpr FieldKind kind = FieldKind::Behaviour;
   static std::string RefType() {
-    if constexpr (std::is_same_v<U, Behaviour>) return {};
-    else return std::string(U::kTypeName);
+    if constexpr (std::is_same_v<U, Behaviour>)
+      return {};
+    else
+      return std::string(U::kTypeName);
   }
   static FieldScalar Get(U* const& m) { return static_cast<Behaviour*>(m); }
   static std::string Set(U*& m, const FieldScalar& s) {
@@ -134,12 +146,14 @@ struct ScalarTraits<U*> {
 };
 
 template <class U>
-  requires std::is_base_of_v<Asset, U>
+requires std::is_base_of_v<Asset, U>
 struct ScalarTraits<U*> {
   static constexpr FieldKind kind = FieldKind::Asset;
   static std::string RefType() {
-    if constexpr (std::is_same_v<U, Asset>) return {};
-    else return std::string(U::kAssetType);
+    if constexpr (std::is_same_v<U, Asset>)
+      return {};
+    else
+      return std::string(U::kAssetType);
   }
   static FieldScalar Get(U* const& m) { return static_cast<Asset*>(m); }
   static std::string Set(U*& m, const FieldScalar& s) {
@@ -214,8 +228,8 @@ public:
     return *this;
   }
   TypeBuilder& Op(std::string name, void (T::*fn)(int)) {
-    info_.operations.push_back({std::move(name), ArgKind::Int,
-                                [fn](Behaviour& b, const OpArg& a) { (static_cast<T&>(b).*fn)(IntArg(a)); }});
+    info_.operations.push_back(
+        {std::move(name), ArgKind::Int, [fn](Behaviour& b, const OpArg& a) { (static_cast<T&>(b).*fn)(IntArg(a)); }});
     return *this;
   }
   TypeBuilder& Op(std::string name, void (T::*fn)(const std::string&)) {
@@ -250,7 +264,7 @@ const TypeInfo& TypeOf() {
     TypeBuilder<T> builder;
     builder.info_.name = std::string(T::kTypeName);
     builder.info_.create = [] { return std::unique_ptr<Behaviour>(new T()); };
-    if constexpr (requires(TypeBuilder<T>& b) { T::Describe(b); }) T::Describe(builder);
+    if constexpr (requires(TypeBuilder<T> & b) { T::Describe(b); }) T::Describe(builder);
     return std::move(builder).Build();
   }();
   return info;

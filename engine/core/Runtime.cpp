@@ -110,8 +110,10 @@ void Runtime::ReplaceActiveScene(const std::string& name, int buildIndex, const 
   sequencer_.Compact();
   active_ = std::make_unique<Scene>(*this, name, buildIndex);
   active_->BeginBuild();
-  if (!source.build) log_.Error("scene \"" + name + "\" has no source to build it from; it starts empty");
-  else if (!source.build(name, *active_)) log_.Error("scene \"" + name + "\" could not be built completely");
+  if (!source.build)
+    log_.Error("scene \"" + name + "\" has no source to build it from; it starts empty");
+  else if (!source.build(name, *active_))
+    log_.Error("scene \"" + name + "\" could not be built completely");
   active_->EndBuild();
 }
 

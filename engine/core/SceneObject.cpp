@@ -27,8 +27,10 @@ void SceneObject::RefreshActive(bool parentActive) {
   if (!scene_->Building() && !destroyPending_) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
       if (components_[i]->destroyPending_) continue;
-      if (now) scene_->Activate(*components_[i]);
-      else scene_->Deactivate(*components_[i]);
+      if (now)
+        scene_->Activate(*components_[i]);
+      else
+        scene_->Deactivate(*components_[i]);
     }
   }
   for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(activeInHierarchy_);
@@ -128,7 +130,6 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
-
 void SceneObject::Destroy() {
   if (destroyPending_) return;
   destroyPending_ = true;
@@ -143,9 +144,7 @@ void SceneObject::DestroyComponent(Behaviour& component) {
   scene_->NoteDestroyRequest();
 }
 
-std::string SceneObject::Path() const {
-  return parent_ ? parent_->Path() + "/" + name_ : name_;
-}
+std::string SceneObject::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
 
 void SceneObject::NotifyDestroyTree() {
   for (std::size_t i = 0; i < components_.size(); ++i) scene_->DestroyBehaviour(*components_[i]);

@@ -86,7 +86,8 @@ int Sequencer::Count(const Behaviour& owner, std::string_view name) const {
 }
 
 std::size_t Sequencer::RunningCount() const {
-  return static_cast<std::size_t>(std::count_if(running_.begin(), running_.end(), [](const Running& r) { return !r.stopped; }));
+  return static_cast<std::size_t>(
+      std::count_if(running_.begin(), running_.end(), [](const Running& r) { return !r.stopped; }));
 }
 
 void Sequencer::Invoke(Behaviour& owner, std::string op, double delay, double rate) {
@@ -103,9 +104,8 @@ void Sequencer::CancelInvoke(const Behaviour& owner, std::string_view op) {
 }
 
 bool Sequencer::IsInvoking(const Behaviour& owner, std::string_view op) const {
-  return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) {
-    return !c.cancelled && c.owner == &owner && (op.empty() || c.op == op);
-  });
+  return std::any_of(calls_.begin(), calls_.end(),
+                     [&](const Call& c) { return !c.cancelled && c.owner == &owner && (op.empty() || c.op == op); });
 }
 
 void Sequencer::RunDueCalls() {
@@ -114,8 +114,10 @@ void Sequencer::RunDueCalls() {
     if (calls_[i].cancelled || calls_[i].frame >= time_.frameCount || calls_[i].owner->IsDestroyPending()) continue;
     if (time_.time + kTimeSlack < calls_[i].due) continue;
     Behaviour* owner = calls_[i].owner;
-    if (calls_[i].rate > 0) calls_[i].due += calls_[i].rate;
-    else calls_[i].cancelled = true;
+    if (calls_[i].rate > 0)
+      calls_[i].due += calls_[i].rate;
+    else
+      calls_[i].cancelled = true;
     const OperationInfo* op = owner->Type().Operation(calls_[i].op);
     op->call(*owner, {});
   }

@@ -92,7 +92,7 @@ public:
 
   void Start(Behaviour& owner, std::string name, Sequence sequence);
   void Stop(const Behaviour& owner, std::string_view name);  // empty: every sequence
-  void StopAll(const Behaviour& owner);  // sequences and delayed calls
+  void StopAll(const Behaviour& owner);                      // sequences and delayed calls
   int Count(const Behaviour& owner, std::string_view name) const;
   std::size_t RunningCount() const;
 

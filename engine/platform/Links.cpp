@@ -17,9 +17,12 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 bool Links::IsWebLink(std::string_view url) {
   std::string_view rest;
-  if (StartsWithNoCase(url, "https://")) rest = url.substr(8);
-  else if (StartsWithNoCase(url, "http://")) rest = url.substr(7);
-  else return false;
+  if (StartsWithNoCase(url, "https://"))
+    rest = url.substr(8);
+  else if (StartsWithNoCase(url, "http://"))
+    rest = url.substr(7);
+  else
+    return false;
   if (rest.empty()) return false;
   for (unsigned char c : url)
     if (c <= 0x20 || c == 0x7f) return false;  // no spaces or control characters in a link

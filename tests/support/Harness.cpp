@@ -42,8 +42,10 @@ engine::SceneObject& Harness::Make(std::string_view path) {
     std::string_view part = path.substr(0, slash);
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     engine::SceneObject* next = nullptr;
-    if (current) next = current->FindChild(part);
-    else next = scene.Find(part);
+    if (current)
+      next = current->FindChild(part);
+    else
+      next = scene.Find(part);
     if (!next) next = &scene.CreateObject(std::string(part), current);
     current = next;
   }

@@ -1,0 +1,87 @@
+// A frame of N behaviours, and N running sequences, without rendering.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/Runtime.h"
+
+// Counts heap allocations, so the figures show whether a steady frame allocates.
+namespace {
+std::atomic<long long> allocations{0};
+}
+// GCC cannot see that these replace the global pair together.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+void ReportAllocations(benchmark::State& state, long long before) {
+  state.counters["allocs/frame"] = static_cast<double>(allocations - before) /
+                                   static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
+class Ticker : public engine::Behaviour {
+public:
+  static constexpr std::string_view kTypeName = "BenchTicker";
+  void Update() override { value += GetTime().deltaTime; }
+  float value = 0;
+};
+
+class Waiter : public engine::Behaviour {
+public:
+  static constexpr std::string_view kTypeName = "BenchWaiter";
+  engine::Sequence Loop() {
+    for (;;) {
+      co_await engine::Wait(0.05);
+      ++laps;
+    }
+  }
+  int laps = 0;
+};
+
+void BuildTickers(engine::Runtime& rt, int n) {
+  // Ten behaviours an object, objects ten to a parent: a scene-like tree.
+  engine::SceneObject* parent = nullptr;
+  for (int i = 0; i < n; i += 10) {
+    if (i % 100 == 0) parent = &rt.ActiveScene().CreateObject("Group" + std::to_string(i));
+    auto& object = parent->CreateChild("Object" + std::to_string(i));
+    for (int k = 0; k < 10 && i + k < n; ++k) object.Add<Ticker>();
+  }
+}
+
+void BM_FrameOfBehaviours(benchmark::State& state) {
+  engine::Runtime rt;
+  BuildTickers(rt, static_cast<int>(state.range(0)));
+  rt.Frame(1.0f / 60);
+  const long long before = allocations;
+  for (auto _ : state) rt.Frame(1.0f / 60);
+  ReportAllocations(state, before);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FrameOfBehaviours)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameOfSequences(benchmark::State& state) {
+  engine::Runtime rt;
+  auto& object = rt.ActiveScene().CreateObject("Waiters");
+  const auto n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) {
+    auto& w = object.Add<Waiter>();
+    w.StartSequence("loop", w.Loop());
+  }
+  rt.Frame(1.0f / 60);
+  const long long before = allocations;
+  for (auto _ : state) rt.Frame(1.0f / 60);
+  ReportAllocations(state, before);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FrameOfSequences)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
