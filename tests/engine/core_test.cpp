@@ -146,6 +146,7 @@ TEST(Lifecycle, DestroyHappensAtTheEndOfTheFrame) {
   Harness h;
   auto& r = h.Add<Recorder>("Doomed/Child");
   r.journal = &journal;
+  r.journalUpdates = true;
   h.Frame();
   journal.clear();
 
@@ -154,8 +155,8 @@ TEST(Lifecycle, DestroyHappensAtTheEndOfTheFrame) {
   EXPECT_EQ(h.Rt().Find("Doomed/Child"), nullptr) << "an object on its way out is no longer found";
   h.Frame();
   EXPECT_EQ(h.Rt().Find("Doomed"), nullptr);
-  EXPECT_EQ(journal, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
-  EXPECT_EQ(r.updates == 1, true) << "a destroyed object gets no further update";
+  EXPECT_EQ(journal, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}))
+      << "no further update once destroyed, then disabled and destroyed at the frame's end";
 }
 
 TEST(Time, PerFrameWorkRunsAtAnyTimeScale) {
