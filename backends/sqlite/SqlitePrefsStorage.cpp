@@ -152,7 +152,8 @@ std::optional<engine::PrefValue> Decode(sqlite3_stmt* stmt, std::string& why) {
     why = "integer out of range";
     return std::nullopt;
   }
-  if (kind == kFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) return ToFloat(sqlite3_column_double(stmt, 2));
+  if (kind == kFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER))
+    return ToFloat(sqlite3_column_double(stmt, 2));
   // SQLite keeps no NaN: a NaN float is stored as no value.
   if (kind == kFloat && type == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
   if (kind == kText && type == SQLITE_TEXT) return Text(stmt, 2);
@@ -187,8 +188,6 @@ std::string LocalTimeStamp() {
   std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
   return text;
 }
-
-SqlitePrefsStorage::SqlitePrefsStorage(sqlite3* db, engine::Log& log) : db_(db), log_(log) {}
 
 SqlitePrefsStorage::~SqlitePrefsStorage() {
   sqlite3_finalize(write_);
@@ -234,7 +233,7 @@ SqlitePrefsStorage::Attempt SqlitePrefsStorage::TryOpen(const std::string& path,
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   // The store owns the handle from here on, so every way out closes it.
-  auto store = std::unique_ptr<SqlitePrefsStorage>(new SqlitePrefsStorage(db, log));
+  auto store = std::unique_ptr<SqlitePrefsStorage>(new SqlitePrefsStorage(db));
   auto fail = [&](int code, const std::string& what) {
     attempt.outcome = Classify(code);
     attempt.reason = what + ": " + Message(db, code);
@@ -279,7 +278,7 @@ SqlitePrefsStorage::Attempt SqlitePrefsStorage::TryOpen(const std::string& path,
   if (check != "ok") return reject("it is damaged: " + check);
   if (hasTable) {
     store->loaded_.emplace();
-    rc = store->ReadAll(*store->loaded_);
+    rc = store->ReadAll(*store->loaded_, &log);
     if (rc != SQLITE_OK) return fail(rc, "cannot read its values");
   }
   if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "cannot write it");
@@ -307,13 +306,13 @@ int SqlitePrefsStorage::Prepare() {
   return rc;
 }
 
-int SqlitePrefsStorage::ReadAll(Values& out) {
+int SqlitePrefsStorage::ReadAll(Values& out, engine::Log* log) {
   return Each(db_, "SELECT key, kind, value FROM prefs", [&](sqlite3_stmt* row) {
     std::string why;
     std::string key = Text(row, 0);
     if (auto value = Decode(row, why)) out.insert_or_assign(std::move(key), std::move(*value));
-    else
-      log_.Warning("prefs: ignored the stored value of \"" + key + "\" (" + why +
+    else if (log)
+      log->Warning("prefs: ignored the stored value of \"" + key + "\" (" + why +
                    "); it stays in the file until the game writes that key");
   });
 }
@@ -321,8 +320,7 @@ int SqlitePrefsStorage::ReadAll(Values& out) {
 std::map<std::string, engine::PrefValue, std::less<>> SqlitePrefsStorage::LoadAll() {
   if (loaded_) return *std::exchange(loaded_, std::nullopt);
   Values values;
-  if (int rc = ReadAll(values); rc != SQLITE_OK)
-    log_.Error(std::string("prefs: could not read the stored values: ") + Message(db_, rc));
+  if (int rc = ReadAll(values, nullptr); rc != SQLITE_OK) error_ = Message(db_, rc);
   return values;
 }
 

@@ -30,7 +30,7 @@ public:
   // be opened or read as a store is moved aside as "<path>.broken-<stamp>" (with its
   // sidecar files), reported in the log and replaced by an empty store; it is never
   // deleted. When no store can be used at path at all, the result keeps values in memory
-  // for this run only. Never returns null.
+  // for this run only. The log is used only while Open runs. Never returns null.
   static std::unique_ptr<engine::PrefsStorage> Open(const std::string& path, engine::Log& log,
                                                     const Stamp& stamp = LocalTimeStamp);
 
@@ -45,17 +45,19 @@ public:
 
 private:
   struct Attempt;
-  SqlitePrefsStorage(sqlite3* db, engine::Log& log);
+  explicit SqlitePrefsStorage(sqlite3* db) : db_(db) {}
   static Attempt TryOpen(const std::string& path, bool create, engine::Log& log);
-  int ReadAll(std::map<std::string, engine::PrefValue, std::less<>>& out);
+  // Rows the game could not have written are skipped, with a warning when log is set.
+  int ReadAll(std::map<std::string, engine::PrefValue, std::less<>>& out, engine::Log* log);
   int Prepare();
 
   sqlite3* db_;
-  engine::Log& log_;
   sqlite3_stmt* write_ = nullptr;
   sqlite3_stmt* checkpoint_ = nullptr;
   // Values read while checking the file at opening, handed over by the first LoadAll.
   std::optional<std::map<std::string, engine::PrefValue, std::less<>>> loaded_;
+  // No log is kept (the one given to Open may be gone once the game runs): failures after
+  // opening are told through LastError.
   std::string error_;
 };
 

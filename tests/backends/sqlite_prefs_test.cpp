@@ -183,16 +183,18 @@ TEST_F(SqlitePrefsFile, AnUnreadableStoreIsKeptAsideAndReplacedByAnEmptyOne) {
          fs::create_directories(fs::path(path).parent_path());
          sqlite3* db = nullptr;
          ASSERT_EQ(sqlite3_open(source.c_str(), &db), SQLITE_OK);
-         ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; CREATE TABLE scores(name TEXT); INSERT INTO scores VALUES('a');",
-                                nullptr, nullptr, nullptr),
-                   SQLITE_OK);
+         const char* sql =
+             "PRAGMA journal_mode = WAL; CREATE TABLE scores(name TEXT); INSERT INTO scores VALUES('a');";
+         ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
          fs::copy_file(source, path);
          fs::copy_file(source + "-wal", path + "-wal");
          sqlite3_close(db);
        },
        "no preference table"},
       {"preference table of another shape",
-       [](const std::string& path) { RunSql(path, "CREATE TABLE prefs(k TEXT, v TEXT); INSERT INTO prefs VALUES('a','b');"); },
+       [](const std::string& path) {
+         RunSql(path, "CREATE TABLE prefs(k TEXT, v TEXT); INSERT INTO prefs VALUES('a', 'b');");
+       },
        "other columns"},
       {"damaged page",
        [](const std::string& path) {
