@@ -1,12 +1,14 @@
 // busline: the game. Until the window exists it runs headless.
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/GameRuntime.h"
 #include "app/Headless.h"
+#include "app/Scenario.h"
 
 namespace {
 
@@ -14,6 +16,8 @@ void PrintUsage() {
   std::puts(
       "usage: busline [--headless] [options]\n"
       "  --headless           run without a window (the only mode so far)\n"
+      "  --scenario FILE      play a scenario file and report each step (exit 0 when all held)\n"
+      "  --verbose            with --scenario: print every log line of the game\n"
       "  --prefs FILE         keep progress in FILE instead of the user's data directory\n"
       "  --content DIR        read content from DIR (default: content)\n"
       "  --frames N           stop after N frames\n"
@@ -36,6 +40,8 @@ std::optional<double> ParseNumber(std::string_view text) {
 int main(int argc, char** argv) {
   app::GameOptions game;
   app::HeadlessOptions loop;
+  std::optional<std::string> scenario;
+  bool verbose = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     auto value = [&]() -> std::optional<std::string_view> {
@@ -46,6 +52,15 @@ int main(int argc, char** argv) {
       PrintUsage();
       return 0;
     } else if (arg == "--headless") {
+    } else if (arg == "--verbose") {
+      verbose = true;
+    } else if (arg == "--scenario") {
+      auto v = value();
+      if (!v) {
+        std::fprintf(stderr, "busline: --scenario needs a file\n");
+        return 2;
+      }
+      scenario = std::string(*v);
     } else if (arg == "--fast") {
       loop.paced = false;
     } else if (arg == "--prefs" || arg == "--content" || arg == "--frames" || arg == "--seconds" || arg == "--seed") {
@@ -76,6 +91,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "busline: unknown option %.*s (try --help)\n", static_cast<int>(arg.size()), arg.data());
       return 2;
     }
+  }
+
+  if (scenario) {
+    app::ScenarioOptions options;
+    options.contentDir = game.contentDir;
+    options.echoLog = verbose;
+    return app::RunScenarioFile(*scenario, options, std::cout);
   }
 
   auto runtime = app::MakeGameRuntime(game);

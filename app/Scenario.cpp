@@ -1,0 +1,467 @@
+#include "app/Scenario.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+
+#include "app/GameRuntime.h"
+#include "app/Headless.h"
+#include "app/ScenarioActions.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+#include "game/state/Shared.h"
+#include "game/state/SharedStateTable.h"
+
+namespace app {
+
+namespace {
+
+using json = nlohmann::json;
+
+// ---- Reading values -------------------------------------------------------------------
+
+json ToJson(const engine::FieldScalar& s) {
+  return std::visit(
+      [](const auto& v) -> json {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, engine::Vec3>) return json::array({v.x, v.y, v.z});
+        else if constexpr (std::is_same_v<V, engine::Color>)
+          return json::array({v.r * 255.0f, v.g * 255.0f, v.b * 255.0f, v.a * 255.0f});
+        else if constexpr (std::is_same_v<V, engine::SceneObject*>) return v ? json(v->Path()) : json(nullptr);
+        else if constexpr (std::is_same_v<V, engine::Behaviour*>)
+          return v ? json(v->Object().Path() + ":" + v->Type().name) : json(nullptr);
+        else if constexpr (std::is_same_v<V, engine::Asset*>) return v ? json(v->name) : json(nullptr);
+        else if constexpr (std::is_same_v<V, engine::OpBinding>)
+          return json{{"target", v.target ? v.target->Object().Path() + ":" + v.target->Type().name : ""},
+                      {"op", v.op}};
+        else return json(v);
+      },
+      s);
+}
+
+json ToJson(const engine::FieldValue& v) {
+  if (!v.array) return v.items.empty() ? json(nullptr) : ToJson(v.items.front());
+  json out = json::array();
+  for (const auto& item : v.items) out.push_back(ToJson(item));
+  return out;
+}
+
+// Numbers match within a small tolerance (floats and colour bytes); everything else exactly.
+bool Matches(const json& expected, const json& found) {
+  if (expected.is_number() && found.is_number()) {
+    const double e = expected.get<double>(), f = found.get<double>();
+    return std::fabs(e - f) <= 1e-4 * std::max(1.0, std::fabs(e));
+  }
+  if (expected.is_array() && found.is_array()) {
+    if (expected.size() != found.size()) return false;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      if (!Matches(expected[i], found[i])) return false;
+    return true;
+  }
+  return expected == found;
+}
+
+// ---- The scenario file ----------------------------------------------------------------
+
+struct Broken {
+  std::string location;
+  std::string reason;
+};
+
+const char* const kStepKinds[] = {"frames", "seconds",  "press", "call", "move",  "timeScale", "clock",
+                                  "advanceClock", "prefs", "shared", "load", "drive", "expect"};
+const char* const kExpectKinds[] = {"pref", "shared", "active", "text",  "value", "field",
+                                    "material", "log", "scene", "buildIndex", "link", "ads"};
+
+std::string StepKind(const json& step) {
+  for (const char* kind : kStepKinds)
+    if (step.contains(kind)) return kind;
+  return {};
+}
+
+std::string ExpectKind(const json& expect) {
+  for (const char* kind : kExpectKinds)
+    if (expect.contains(kind)) return kind;
+  return {};
+}
+
+void CheckStep(const json& step, const std::string& at, std::vector<Broken>& broken) {
+  auto need = [&](bool ok, const std::string& what) {
+    if (!ok) broken.push_back({at, what});
+    return ok;
+  };
+  if (!need(step.is_object(), "a step is an object such as {\"frames\": 10}")) return;
+  const std::string kind = StepKind(step);
+  if (!need(!kind.empty(), "unknown step; a step has one of frames, seconds, press, call, move, timeScale, clock, "
+                           "advanceClock, prefs, shared, load, drive, expect"))
+    return;
+  const json& v = step[kind];
+  if (kind == "frames") need(v.is_number_integer() && v.get<long long>() >= 0, "frames needs a whole number >= 0");
+  else if (kind == "seconds" || kind == "advanceClock")
+    need(v.is_number() && v.get<double>() >= 0, kind + " needs a number >= 0");
+  else if (kind == "timeScale") need(v.is_number() && v.get<double>() >= 0, "timeScale needs a number >= 0");
+  else if (kind == "press") need(v.is_string(), "press needs the path of a button");
+  else if (kind == "call") {
+    if (need(v.is_string() && v.get<std::string>().find(':') != std::string::npos,
+             "call needs \"path:Type\" of a behaviour"))
+      need(step.contains("op") && step["op"].is_string(), "call needs \"op\", the operation's name");
+    if (step.contains("arg")) need(step["arg"].is_number_integer() || step["arg"].is_string(), "arg is an int or a string");
+  } else if (kind == "move") {
+    need(v.is_string(), "move needs the path of an object");
+    need(step.contains("to") && step["to"].is_array() && step["to"].size() == 3 &&
+             std::all_of(step["to"].begin(), step["to"].end(), [](const json& n) { return n.is_number(); }),
+         "move needs \"to\": [x, y, z]");
+  } else if (kind == "clock")
+    need(v.is_string() && engine::DateTime::ParseIso(v.get<std::string>()).has_value(),
+         "clock needs a local time \"yyyy-MM-dd HH:mm:ss\"");
+  else if (kind == "prefs" || kind == "shared") need(v.is_object(), kind + " needs an object of names and values");
+  else if (kind == "load") need(v.is_string() || v.is_number_integer(), "load needs a scene name or build index");
+  else if (kind == "drive") need(false, "drive needs the autopilot, which this build does not have yet");
+  else if (kind == "expect") {
+    if (!need(v.is_object(), "expect needs an object such as {\"pref\": \"coins\", \"equals\": 500}")) return;
+    const std::string what = ExpectKind(v);
+    if (!need(!what.empty(), "unknown expectation; one of pref, shared, active, text, value, field, material, log, "
+                             "scene, buildIndex, link"))
+      return;
+    if (what == "ads") need(false, "ad-call expectations need the ads package, which this build does not have yet");
+    else if (what == "log" || what == "link") need(v[what].is_string(), what + " needs a text");
+    else if (what == "scene") need(v[what].is_string(), "scene needs a scene name");
+    else if (what == "buildIndex") need(v[what].is_number_integer(), "buildIndex needs a whole number");
+    else {
+      need(v[what].is_string(), what + " needs a name or path");
+      need(v.contains("equals"), what + " needs \"equals\"");
+      if (what == "material") need(v.contains("property") && v["property"].is_string(), "material needs \"property\"");
+    }
+  }
+}
+
+// ---- Running --------------------------------------------------------------------------
+
+class Runner {
+public:
+  Runner(std::string path, json doc, const ScenarioOptions& options, std::ostream& out)
+      : path_(std::move(path)), doc_(std::move(doc)), options_(options), out_(out), clock_({2026, 1, 1, 12, 0, 0}) {}
+
+  int Run() {
+    const json preset = doc_.value("preset", json::object());
+    if (preset.contains("clock")) clock_.Set(*engine::DateTime::ParseIso(preset["clock"].get<std::string>()));
+
+    GameOptions game;
+    game.memoryPrefs = true;
+    game.contentDir = options_.contentDir;
+    game.seed = preset.value("seed", 1u);
+    game.clock = clock_.AsSource();
+    game.openLinks = false;
+    game.echoLog = options_.echoLog;
+    runtime_ = MakeGameRuntime(game);
+    logSeen_ = runtime_->GetLog().Lines().size();
+
+    out_ << "scenario " << path_ << "\n";
+    if (preset.contains("prefs") && !SetPrefs(preset["prefs"], "preset")) return Finish();
+    if (preset.contains("shared") && !SetShared(preset["shared"], "preset")) return Finish();
+
+    if (doc_.contains("sceneFile")) {
+      std::string why;
+      if (!LoadSceneFile(*runtime_, doc_["sceneFile"].get<std::string>(), why)) {
+        Fail("scene file " + doc_["sceneFile"].get<std::string>(), why);
+        return Finish();
+      }
+      out_ << "  scene file " << doc_["sceneFile"].get<std::string>() << "\n";
+    } else if (doc_.contains("scene")) {
+      runtime_->GetScenes().LoadNow(doc_["scene"].get<std::string>());
+      out_ << "  scene " << doc_["scene"].get<std::string>() << "\n";
+    }
+    ReportLog();
+
+    const json& steps = doc_["steps"];
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      step_ = static_cast<int>(i + 1);
+      RunStep(steps[i]);
+      ReportLog();
+    }
+    return Finish();
+  }
+
+private:
+  int Finish() {
+    if (failures_ == 0) out_ << "passed: every step and expectation held\n";
+    else out_ << "FAILED: " << failures_ << " of " << step_ << " steps\n";
+    return failures_ == 0 ? 0 : 1;
+  }
+
+  void Ok(const std::string& what) { out_ << "  " << step_ << ". " << what << " ... ok\n"; }
+  void Fail(const std::string& what, const std::string& why) {
+    ++failures_;
+    out_ << "  " << step_ << ". " << what << " ... FAILED: " << why << "\n";
+  }
+
+  // Warnings and errors of the game reach the report; the rest only with echo.
+  void ReportLog() {
+    const auto& lines = runtime_->GetLog().Lines();
+    for (; logSeen_ < lines.size(); ++logSeen_)
+      if (lines[logSeen_].level != engine::LogLevel::Info)
+        out_ << "     log: " << lines[logSeen_].text << "\n";
+  }
+
+  bool SetPrefs(const json& values, const std::string& what) {
+    auto& prefs = runtime_->GetPrefs();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+      const json& v = *it;
+      if (v.is_number_integer()) {
+        const auto n = v.get<long long>();
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+          Fail(what + " prefs", "\"" + it.key() + "\" is out of the 32-bit range");
+          return false;
+        }
+        prefs.SetInt(it.key(), static_cast<int>(n));
+      } else if (v.is_number_float()) {
+        prefs.SetFloat(it.key(), v.get<float>());
+      } else if (v.is_string()) {
+        prefs.SetString(it.key(), v.get<std::string>());
+      } else {
+        Fail(what + " prefs", "\"" + it.key() + "\" needs an int, a float (with a point) or a string");
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool SetShared(const json& values, const std::string& what) {
+    auto vars = game::SharedVariables(game::Shared(*runtime_));
+    for (auto it = values.begin(); it != values.end(); ++it) {
+      auto var = std::find_if(vars.begin(), vars.end(), [&](const auto& s) { return s.name == it.key(); });
+      if (var == vars.end()) {
+        Fail(what + " shared", "no shared variable \"" + it.key() + "\"");
+        return false;
+      }
+      const json& v = *it;
+      bool ok = std::visit(
+          [&](auto* p) {
+            using T = std::remove_pointer_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, bool>) {
+              if (!v.is_boolean()) return false;
+            } else if constexpr (std::is_same_v<T, int>) {
+              if (!v.is_number_integer()) return false;
+            } else if (!v.is_number()) {
+              return false;
+            }
+            *p = v.get<T>();
+            return true;
+          },
+          var->value);
+      if (!ok) {
+        Fail(what + " shared", "\"" + it.key() + "\" has another type");
+        return false;
+      }
+    }
+    return true;
+  }
+
+  engine::SceneObject* Object(const std::string& path, const std::string& what) {
+    engine::SceneObject* o = runtime_->Find(path);
+    if (!o) Fail(what, "no object at " + path);
+    return o;
+  }
+
+  engine::Behaviour* BehaviourAt(const std::string& ref, const std::string& what) {
+    const auto colon = ref.rfind(':');
+    engine::SceneObject* o = Object(ref.substr(0, colon), what);
+    if (!o) return nullptr;
+    engine::Behaviour* b = o->GetByTypeName(ref.substr(colon + 1));
+    if (!b) Fail(what, "no " + ref.substr(colon + 1) + " on " + ref.substr(0, colon));
+    return b;
+  }
+
+  void RunStep(const json& step) {
+    const std::string kind = StepKind(step);
+    const json& v = step[kind];
+    if (kind == "frames") {
+      for (long long i = 0; i < v.get<long long>(); ++i) runtime_->Frame(kHeadlessFrameTime);
+      Ok("frames " + v.dump());
+    } else if (kind == "seconds") {
+      const auto frames = std::llround(v.get<double>() / kHeadlessFrameTime);
+      for (long long i = 0; i < frames; ++i) runtime_->Frame(kHeadlessFrameTime);
+      Ok("seconds " + v.dump());
+    } else if (kind == "press") {
+      const std::string what = "press " + v.get<std::string>();
+      if (engine::SceneObject* o = Object(v.get<std::string>(), what)) {
+        std::string why;
+        if (PressButton(*o, why)) Ok(what);
+        else Fail(what, why);
+      }
+    } else if (kind == "call") {
+      const std::string what = "call " + v.get<std::string>() + "." + step["op"].get<std::string>();
+      if (engine::Behaviour* b = BehaviourAt(v.get<std::string>(), what)) {
+        engine::OpArg arg;
+        if (step.contains("arg")) {
+          if (step["arg"].is_number_integer()) arg = step["arg"].get<int>();
+          else arg = step["arg"].get<std::string>();
+        }
+        if (b->Call(step["op"].get<std::string>(), arg)) Ok(what);
+        else Fail(what, "no operation " + step["op"].get<std::string>() + " on " + b->Type().name);
+      }
+    } else if (kind == "move") {
+      const std::string what = "move " + v.get<std::string>() + " to " + step["to"].dump();
+      if (engine::SceneObject* o = Object(v.get<std::string>(), what)) {
+        o->GetTransform().SetPosition({step["to"][0].get<float>(), step["to"][1].get<float>(), step["to"][2].get<float>()});
+        Ok(what);
+      }
+    } else if (kind == "timeScale") {
+      runtime_->GetTime().timeScale = v.get<float>();
+      Ok("time scale " + v.dump());
+    } else if (kind == "clock") {
+      clock_.Set(*engine::DateTime::ParseIso(v.get<std::string>()));
+      Ok("clock " + v.get<std::string>());
+    } else if (kind == "advanceClock") {
+      clock_.Advance(std::llround(v.get<double>()));
+      Ok("clock +" + v.dump() + " s");
+    } else if (kind == "prefs") {
+      if (SetPrefs(v, "set")) Ok("set prefs " + v.dump());
+    } else if (kind == "shared") {
+      if (SetShared(v, "set")) Ok("set shared " + v.dump());
+    } else if (kind == "load") {
+      if (v.is_string()) runtime_->GetScenes().Load(v.get<std::string>());
+      else runtime_->GetScenes().Load(v.get<int>());
+      Ok("load " + v.dump() + " (at the end of the next frame)");
+    } else if (kind == "expect") {
+      Expect(v);
+    }
+  }
+
+  void Compare(const std::string& what, const json& expected, const json& found) {
+    if (Matches(expected, found)) Ok(what);
+    else Fail(what, "expected " + expected.dump() + ", found " + found.dump());
+  }
+
+  void Expect(const json& e) {
+    const std::string kind = ExpectKind(e);
+    const json expected = e.value("equals", json());
+    const std::string target = e[kind].is_string() ? e[kind].get<std::string>() : e[kind].dump();
+    const std::string what = "expect " + kind + " " + target + (e.contains("equals") ? " = " + expected.dump() : "");
+    auto& prefs = runtime_->GetPrefs();
+
+    if (kind == "pref") {
+      json found;
+      if (!prefs.HasKey(target)) found = nullptr;
+      else if (expected.is_string()) found = prefs.GetString(target);
+      else if (expected.is_number_float()) found = prefs.GetFloat(target);
+      else found = prefs.GetInt(target);
+      // An absent key reads as the type's default, as the game sees it.
+      if (found.is_null()) found = expected.is_string() ? json("") : json(0);
+      Compare(what, expected, found);
+    } else if (kind == "shared") {
+      auto vars = game::SharedVariables(game::Shared(*runtime_));
+      auto var = std::find_if(vars.begin(), vars.end(), [&](const auto& s) { return s.name == target; });
+      if (var == vars.end()) return Fail(what, "no shared variable \"" + target + "\"");
+      Compare(what, expected, std::visit([](auto* p) { return json(*p); }, var->value));
+    } else if (kind == "active") {
+      if (engine::SceneObject* o = Object(target, what)) Compare(what, expected, o->ActiveInHierarchy());
+    } else if (kind == "text" || kind == "value") {
+      engine::SceneObject* o = Object(target, what);
+      if (!o) return;
+      const char* const names[] = {"text", "value", "fillAmount", "isOn"};
+      for (const char* name : names) {
+        if (kind == "text" && std::string_view(name) != "text") continue;
+        if (kind == "value" && std::string_view(name) == "text") continue;
+        for (const auto& c : o->Components())
+          if (const engine::FieldInfo* f = c->Type().Field(name)) return Compare(what, expected, ToJson(f->get(*c)));
+      }
+      Fail(what, "nothing on " + target + " has a " + kind);
+    } else if (kind == "field") {
+      const auto dot = target.rfind('.');
+      if (dot == std::string::npos || target.find(':') == std::string::npos || dot < target.find(':'))
+        return Fail(what, "field needs \"path:Type.field\"");
+      engine::Behaviour* b = BehaviourAt(target.substr(0, dot), what);
+      if (!b) return;
+      const engine::FieldInfo* f = b->Type().Field(target.substr(dot + 1));
+      if (!f) return Fail(what, b->Type().name + " has no field " + target.substr(dot + 1));
+      Compare(what, expected, ToJson(f->get(*b)));
+    } else if (kind == "material") {
+      auto* m = runtime_->GetAssets().Find<engine::Material>(target);
+      if (!m) return Fail(what, "no material " + target);
+      const std::string property = e["property"].get<std::string>();
+      json found;
+      if (property == "mainTexture") found = m->mainTexture ? json(m->mainTexture->name) : json(nullptr);
+      else if (m->HasColor(property)) found = ToJson(engine::FieldScalar(m->GetColor(property)));
+      else if (m->HasFloat(property)) found = m->GetFloat(property);
+      Compare(what + " " + property, expected, found);
+    } else if (kind == "log") {
+      const auto count = runtime_->GetLog().Count(target);
+      if (e.contains("count")) Compare(what + " (count)", e["count"], count);
+      else if (count > 0) Ok(what);
+      else Fail(what, "no log line contains it");
+    } else if (kind == "scene") {
+      Compare(what, json(target), runtime_->GetScenes().ActiveName());
+    } else if (kind == "buildIndex") {
+      Compare(what, e[kind], runtime_->GetScenes().ActiveBuildIndex());
+    } else if (kind == "link") {
+      const auto& opened = runtime_->GetLinks().Opened();
+      if (std::find(opened.begin(), opened.end(), target) != opened.end()) Ok(what);
+      else Fail(what, "not opened; opened: " + json(opened).dump());
+    }
+  }
+
+  std::string path_;
+  json doc_;
+  ScenarioOptions options_;
+  std::ostream& out_;
+  engine::ManualClock clock_;
+  std::unique_ptr<engine::Runtime> runtime_;
+  std::size_t logSeen_ = 0;
+  int step_ = 0;
+  int failures_ = 0;
+};
+
+}  // namespace
+
+int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std::ostream& out) {
+  std::ifstream in(path);
+  if (!in) {
+    out << "scenario " << path << ": cannot be read\n";
+    return 2;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  json doc;
+  try {
+    doc = json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
+  } catch (const json::parse_error& e) {
+    out << "scenario " << path << ": not valid JSON: " << e.what() << "\n";
+    return 2;
+  }
+
+  std::vector<Broken> broken;
+  if (!doc.is_object()) broken.push_back({"", "a scenario is a JSON object"});
+  else {
+    if (doc.contains("scene") && !doc["scene"].is_string()) broken.push_back({"/scene", "needs a scene name"});
+    if (doc.contains("sceneFile") && !doc["sceneFile"].is_string())
+      broken.push_back({"/sceneFile", "needs a file path"});
+    const json preset = doc.value("preset", json::object());
+    if (!preset.is_object()) broken.push_back({"/preset", "needs an object"});
+    else {
+      if (preset.contains("clock") &&
+          !(preset["clock"].is_string() && engine::DateTime::ParseIso(preset["clock"].get<std::string>())))
+        broken.push_back({"/preset/clock", "needs a local time \"yyyy-MM-dd HH:mm:ss\""});
+      if (preset.contains("seed") && !(preset["seed"].is_number_unsigned() && preset["seed"].get<unsigned long long>() > 0))
+        broken.push_back({"/preset/seed", "needs a whole number above 0"});
+      for (const char* key : {"prefs", "shared"})
+        if (preset.contains(key) && !preset[key].is_object())
+          broken.push_back({std::string("/preset/") + key, "needs an object of names and values"});
+    }
+    if (!doc.contains("steps") || !doc["steps"].is_array()) broken.push_back({"/steps", "needs an array of steps"});
+    else
+      for (std::size_t i = 0; i < doc["steps"].size(); ++i)
+        CheckStep(doc["steps"][i], "/steps/" + std::to_string(i), broken);
+  }
+  if (!broken.empty()) {
+    for (const auto& b : broken) out << "scenario " << path << ": at " << (b.location.empty() ? "/" : b.location) << ": " << b.reason << "\n";
+    return 2;
+  }
+  return Runner(path, std::move(doc), options, out).Run();
+}
+
+}  // namespace app

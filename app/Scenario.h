@@ -1,0 +1,16 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+
+namespace app {
+
+struct ScenarioOptions {
+  std::string contentDir = "content";
+  bool echoLog = false;  // also print the game's log lines as they come
+};
+
+// Plays a scenario file headless and prints each step. Returns 0 when every step ran and
+// every expectation held, 1 when one did not, 2 when the file itself is broken.
+int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std::ostream& out);
+
+}  // namespace app

@@ -1,0 +1,56 @@
+#include "game/state/SharedStateTable.h"
+
+namespace game {
+
+std::vector<SharedVariable> SharedVariables(SharedState& s) {
+  return {
+      {"MainMenu.mode", &s.MainMenu.mode},
+      {"MainMenu.LevelNumber", &s.MainMenu.LevelNumber},
+      {"MainMenu.levelNo", &s.MainMenu.levelNo},
+      {"MainMenu.carNumber", &s.MainMenu.carNumber},
+      {"MainMenu.backStore", &s.MainMenu.backStore},
+      {"MainMenu.rotBool", &s.MainMenu.rotBool},
+      {"MenuScene.LevelNo", &s.MenuScene.LevelNo},
+      {"MenuScene.camfar", &s.MenuScene.camfar},
+      {"MenuScene.controlNumber", &s.MenuScene.controlNumber},
+      {"MenuScene.resetall", &s.MenuScene.resetall},
+      {"store.carNumber", &s.store.carNumber},
+      {"store.rewardedvideo", &s.store.rewardedvideo},
+      {"PlayerScript.Move", &s.PlayerScript.Move},
+      {"PlayerScript.policemove", &s.PlayerScript.policemove},
+      {"PlayerScript.policeTalk", &s.PlayerScript.policeTalk},
+      {"PlayerScript.policemove1", &s.PlayerScript.policemove1},
+      {"ControlButton.enginestart", &s.ControlButton.enginestart},
+      {"ControlButton.engineSoundStart", &s.ControlButton.engineSoundStart},
+      {"ControlButton.main", &s.ControlButton.main},
+      {"ControlButton.fuelfull", &s.ControlButton.fuelfull},
+      {"ControlButton.fuelclick", &s.ControlButton.fuelclick},
+      {"ControlButton.toolclick", &s.ControlButton.toolclick},
+      {"ControlButton.rewardedvideoGame", &s.ControlButton.rewardedvideoGame},
+      {"ControlButton.rewardedvideotool", &s.ControlButton.rewardedvideotool},
+      {"Pickup.num", &s.Pickup.num},
+      {"Pickup.totalPassenger", &s.Pickup.totalPassenger},
+      {"fuelbar.health", &s.fuelbar.health},
+      {"fuelbar.Gethealth", &s.fuelbar.Gethealth},
+      {"AudioSystem.carsound", &s.AudioSystem.carsound},
+      {"GamePlayParking.isCompleted", &s.GamePlayParking.isCompleted},
+      {"GamePlayParking.isFailed", &s.GamePlayParking.isFailed},
+      {"GamePlayParking.isParkingLevel", &s.GamePlayParking.isParkingLevel},
+      {"Posiions.complete", &s.Posiions.complete},
+      {"Posiions.fail", &s.Posiions.fail},
+      {"ToolPlazaController.ToolAd", &s.ToolPlazaController.ToolAd},
+      {"SkyController.Raingoingtostop", &s.SkyController.Raingoingtostop},
+      {"dummy.AvavtarUpdate", &s.dummy.AvavtarUpdate},
+      {"VehicleSelection.selectskin", &s.VehicleSelection.selectskin},
+      {"VehicleSelection.selectcolor", &s.VehicleSelection.selectcolor},
+      {"VehicleSelection.selectseat", &s.VehicleSelection.selectseat},
+      {"VehicleSelection.selecttyre", &s.VehicleSelection.selecttyre},
+      {"VehicleSelection.selectrim", &s.VehicleSelection.selectrim},
+      {"VehicleSelection.selectlogo", &s.VehicleSelection.selectlogo},
+      {"VehicleSelection.target", &s.VehicleSelection.target},
+      {"Kestra_RotateAround.isDrag", &s.Kestra_RotateAround.isDrag},
+      {"Kestra_RotateAround.isMousePressed", &s.Kestra_RotateAround.isMousePressed},
+  };
+}
+
+}  // namespace game

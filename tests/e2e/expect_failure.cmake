@@ -1,0 +1,20 @@
+# Runs a scenario that must fail and checks how: the exit code on the first line of EXPECTED,
+# then each further line must appear in the report, in order.
+execute_process(COMMAND ${BUSLINE} --headless --scenario ${SCENARIO}
+  RESULT_VARIABLE code OUTPUT_VARIABLE report ERROR_VARIABLE errors)
+message("${report}${errors}")
+file(STRINGS ${EXPECTED} lines)
+list(POP_FRONT lines want_code)
+if(NOT code STREQUAL want_code)
+  message(FATAL_ERROR "exit code ${code}, expected ${want_code}")
+endif()
+set(rest "${report}")
+foreach(line IN LISTS lines)
+  string(FIND "${rest}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the report lacks, at this point: ${line}")
+  endif()
+  string(LENGTH "${line}" len)
+  math(EXPR at "${at} + ${len}")
+  string(SUBSTRING "${rest}" ${at} -1 rest)
+endforeach()
