@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/state/SceneNames.h"
 #include "game/state/Shared.h"
+#include "packages/PackageTypes.h"
 
 namespace game {
 
@@ -26,7 +27,20 @@ SharedState& Shared(engine::Runtime& runtime) {
 SharedState& Shared(const engine::Behaviour& behaviour) { return Shared(behaviour.GetRuntime()); }
 
 void RegisterGameTypes() {
-  // Each subsystem adds its behaviour classes here as they are built.
+  packages::RegisterVehicleTypes();
+  packages::RegisterTrafficTypes();
+  packages::RegisterWaypointsTypes();
+  packages::RegisterMinimapTypes();
+  packages::RegisterAdsTypes();
+  packages::RegisterGalleryTypes();
+  packages::RegisterShareTypes();
+  RegisterCareerTypes();
+  RegisterRoadEventTypes();
+  RegisterParkingTypes();
+  RegisterFrontendTypes();
+  RegisterGarageTypes();
+  RegisterWorldTypes();
+  RegisterServicesTypes();
 }
 
 void InstallGame(engine::Runtime& runtime) {

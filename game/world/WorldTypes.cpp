@@ -1,0 +1,7 @@
+#include "game/Install.h"
+
+namespace game {
+
+void RegisterWorldTypes() {}
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "packages/PackageTypes.h"
+
+namespace packages {
+
+void RegisterWaypointsTypes() {}
+
+}  // namespace packages
