@@ -1,7 +1,8 @@
 #include "engine/EngineTypes.h"
+#include "engine/anim/AnimationController.h"
 
 namespace engine {
 
-void RegisterAnimTypes() {}
+void RegisterAnimTypes() { Types().Add<AnimationController>(); }
 
 }  // namespace engine

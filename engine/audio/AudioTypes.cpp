@@ -1,7 +1,8 @@
 #include "engine/EngineTypes.h"
+#include "engine/audio/SoundPlayer.h"
 
 namespace engine {
 
-void RegisterAudioTypes() {}
+void RegisterAudioTypes() { Types().Add<SoundPlayer>(); }
 
 }  // namespace engine

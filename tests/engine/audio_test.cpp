@@ -1,0 +1,290 @@
+// Sound players on the null device: clip ends observed headless, loops, pause, one-shots,
+// disabling, the listener volume, and reading WAV files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Listener.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/audio/SoundPlayer.h"
+#include "engine/audio/Wav.h"
+#include "tests/support/Harness.h"
+
+using engine::SoundClip;
+using engine::SoundPlayer;
+using testing_support::Harness;
+
+namespace {
+
+class AudioTest : public ::testing::Test {
+protected:
+  SoundClip& Clip(const char* name, float length) {
+    auto& c = h.Rt().GetAssets().Add<SoundClip>(name);
+    c.length = length;
+    return c;
+  }
+  SoundPlayer& Player(const char* path, SoundClip* clip) {
+    auto& p = h.Add<SoundPlayer>(path);
+    p.clip = clip;
+    return p;
+  }
+  engine::Listener& Listener() { return engine::Listener::Of(h.Rt()); }
+
+  Harness h;
+};
+
+TEST_F(AudioTest, AClipEndsByItselfOnUnscaledTime) {
+  SoundPlayer& p = Player("Radio", &Clip("line", 1.0f));
+  h.Time().timeScale = 0.01f;  // the pause does not hold real sound
+  p.Play();
+  EXPECT_TRUE(p.IsPlaying());
+  h.Seconds(0.5);
+  EXPECT_TRUE(p.IsPlaying());
+  EXPECT_NEAR(p.time(), 0.5, 1e-3);
+  h.Seconds(0.55);
+  EXPECT_FALSE(p.IsPlaying());
+  EXPECT_EQ(p.time(), 0);
+  EXPECT_EQ(p.clip->name, "line");  // the clip stays in the player
+}
+
+TEST_F(AudioTest, ALoopKeepsPlayingUntilLoopIsCleared) {
+  SoundPlayer& p = Player("Music", &Clip("track", 1.0f));
+  p.loop = true;
+  p.Play();
+  h.Seconds(2.5);
+  EXPECT_TRUE(p.IsPlaying());
+  EXPECT_NEAR(p.time(), 0.5, 1e-3);
+  p.loop = false;  // finishes the cycle it is in
+  h.Seconds(0.4);
+  EXPECT_TRUE(p.IsPlaying());
+  h.Seconds(0.2);
+  EXPECT_FALSE(p.IsPlaying());
+}
+
+TEST_F(AudioTest, PauseAndUnPauseKeepThePosition) {
+  SoundPlayer& p = Player("Radio", &Clip("track", 2.0f));
+  p.Play();
+  h.Seconds(0.3);
+  p.Pause();
+  EXPECT_FALSE(p.IsPlaying());
+  EXPECT_TRUE(p.IsPaused());
+  h.Seconds(5);  // longer than the clip: a paused voice does not end
+  EXPECT_NEAR(p.time(), 0.3, 1e-3);
+  p.UnPause();
+  EXPECT_TRUE(p.IsPlaying());
+  h.Seconds(0.2);
+  EXPECT_NEAR(p.time(), 0.5, 1e-3);
+
+  p.Play();  // plays again from the start, in place of the voice that played
+  EXPECT_NEAR(p.time(), 0, 1e-6);
+  EXPECT_EQ(static_cast<engine::NullAudioDevice&>(Listener().Device()).VoiceCount(), 1u);
+  p.Stop();
+  EXPECT_FALSE(p.IsPlaying());
+  EXPECT_EQ(p.time(), 0);
+}
+
+TEST_F(AudioTest, OneShotsOverlapWithoutTouchingTheMainVoice) {
+  SoundClip& music = Clip("music", 10.0f);
+  SoundClip& thunder = Clip("thunder", 1.0f);
+  SoundPlayer& p = Player("Sky", &music);
+  p.PlayOneShot(&thunder);
+  p.PlayOneShot(&thunder, 0.5f);
+  EXPECT_EQ(p.OneShotCount(), 2);
+  EXPECT_FALSE(p.IsPlaying());  // only the main voice counts
+  EXPECT_EQ(p.clip, &music);
+
+  p.Play();
+  h.Seconds(1.1);
+  EXPECT_EQ(p.OneShotCount(), 0);  // both ended; the music plays on
+  EXPECT_TRUE(p.IsPlaying());
+
+  for (std::size_t i = 0; i < SoundPlayer::kMaxOneShots + 4; ++i) p.PlayOneShot(&thunder);
+  EXPECT_EQ(p.OneShotCount(), static_cast<int>(SoundPlayer::kMaxOneShots));
+  p.Stop();  // silences every voice of the player
+  EXPECT_EQ(p.OneShotCount(), 0);
+  EXPECT_FALSE(p.IsPlaying());
+  p.PlayOneShot(nullptr);
+  EXPECT_TRUE(h.Log().Contains("one-shot without a clip"));
+}
+
+TEST_F(AudioTest, DisablingOrDeactivatingStopsAndADisabledPlayerDoesNotPlay) {
+  SoundClip& clip = Clip("track", 5.0f);
+  SoundPlayer& p = Player("Cab/Radio", &clip);
+  p.loop = true;
+  p.Play();
+  p.PlayOneShot(&clip);
+  h.Seconds(1);
+  p.SetEnabled(false);  // the radio's pause button
+  EXPECT_FALSE(p.IsPlaying());
+  EXPECT_EQ(p.OneShotCount(), 0);
+  p.Play();
+  EXPECT_FALSE(p.IsPlaying());
+  EXPECT_TRUE(h.Log().Contains("is disabled and cannot play"));
+
+  p.SetEnabled(true);
+  EXPECT_FALSE(p.IsPlaying());  // enabling does not resume
+  p.Play();
+  h.Find("Cab").SetActive(false);
+  EXPECT_FALSE(p.IsPlaying());
+
+  // playOnAwake plays when the player is enabled.
+  p.playOnAwake = true;
+  h.Find("Cab").SetActive(true);
+  EXPECT_TRUE(p.IsPlaying());
+}
+
+TEST_F(AudioTest, ListenerVolumeMutesEveryPlayerAndVolumesStayInRange) {
+  SoundPlayer& music = Player("Music", &Clip("track", 5.0f));
+  SoundPlayer& horn = Player("Horn", &Clip("horn", 5.0f));
+  music.volume = 0.2f;
+  music.Play();
+  horn.Play();
+  h.Frame();
+  auto& device = static_cast<engine::NullAudioDevice&>(Listener().Device());
+  EXPECT_FLOAT_EQ(music.EffectiveVolume(), 0.2f);
+  EXPECT_FLOAT_EQ(device.MasterGain(), 1);
+
+  Listener().volume = 0;  // the pause panel
+  h.Frame();
+  EXPECT_EQ(music.EffectiveVolume(), 0);
+  EXPECT_EQ(horn.EffectiveVolume(), 0);
+  EXPECT_EQ(device.MasterGain(), 0);
+  EXPECT_TRUE(music.IsPlaying());  // muted, not stopped
+
+  Listener().volume = 1;
+  horn.mute = true;
+  struct Case {
+    float set, kept;
+  };
+  for (Case c : {Case{1.5f, 1}, Case{-1, 0}, Case{NAN, 0}, Case{0.3f, 0.3f}}) {
+    music.volume = c.set;
+    h.Frame();
+    EXPECT_FLOAT_EQ(music.volume, c.kept) << c.set;
+    EXPECT_FLOAT_EQ(music.EffectiveVolume(), c.kept) << c.set;
+  }
+  EXPECT_EQ(horn.EffectiveVolume(), 0);
+  EXPECT_TRUE(horn.IsPlaying());
+
+  // The listener volume belongs to the run, not to a scene.
+  Listener().volume = 0.5f;
+  h.DefineScene("Next", [](engine::Scene&) {});
+  h.Load("Next");
+  EXPECT_FLOAT_EQ(Listener().volume, 0.5f);
+}
+
+TEST(SoundTypes, AreLoadableByName) {
+  Harness h;
+  const engine::TypeInfo* type = engine::Types().Find("SoundPlayer");
+  ASSERT_NE(type, nullptr);
+  for (const char* f : {"clip", "loop", "volume", "playOnAwake", "mute"}) EXPECT_NE(type->Field(f), nullptr) << f;
+  EXPECT_NE(engine::Types().Find("AnimationController"), nullptr);
+}
+
+// A RIFF/WAVE file of 16- or 8-bit PCM with the given interleaved samples.
+std::vector<std::uint8_t> Wav(int channels, int bits, int rate, const std::vector<int>& samples) {
+  std::vector<std::uint8_t> b;
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  auto u16 = [&](std::uint32_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
+  };
+  const std::uint32_t bytesPer = static_cast<std::uint32_t>(bits / 8);
+  const std::uint32_t dataSize = static_cast<std::uint32_t>(samples.size()) * bytesPer;
+  tag("RIFF");
+  u32(4 + 8 + 16 + 8 + 8 + dataSize);
+  tag("WAVE");
+  tag("LIST");  // a chunk the reader must skip
+  u32(0);
+  tag("fmt ");
+  u32(16);
+  u16(1);
+  u16(static_cast<std::uint32_t>(channels));
+  u32(static_cast<std::uint32_t>(rate));
+  u32(static_cast<std::uint32_t>(rate) * static_cast<std::uint32_t>(channels) * bytesPer);
+  u16(static_cast<std::uint32_t>(channels) * bytesPer);
+  u16(static_cast<std::uint32_t>(bits));
+  tag("data");
+  u32(dataSize);
+  for (int s : samples) {
+    if (bits == 8) b.push_back(static_cast<std::uint8_t>(s));
+    else u16(static_cast<std::uint32_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(s))));
+  }
+  return b;
+}
+
+TEST(Wav, ReadsPcmToMonoWithItsLength) {
+  SoundClip clip;
+  // Stereo 16-bit: each frame is averaged.
+  std::vector<int> stereo;
+  for (int i = 0; i < 4000; ++i) {
+    stereo.push_back(1000);
+    stereo.push_back(-3000);
+  }
+  ASSERT_EQ(engine::LoadWav(Wav(2, 16, 8000, stereo), clip), "");
+  EXPECT_EQ(clip.sampleRate, 8000);
+  EXPECT_FLOAT_EQ(clip.length, 0.5f);
+  ASSERT_EQ(clip.samples.size(), 4000u);
+  EXPECT_EQ(clip.samples[0], -1000);
+
+  // Mono 8-bit: unsigned around 128.
+  ASSERT_EQ(engine::LoadWav(Wav(1, 8, 11025, {128, 255, 0}), clip), "");
+  EXPECT_EQ(clip.samples, (std::vector<std::int16_t>{0, 127 * 256, -128 * 256}));
+  EXPECT_EQ(clip.sampleRate, 11025);
+}
+
+TEST(Wav, BadBytesGiveAClearErrorAndChangeNothing) {
+  const std::vector<std::uint8_t> good = Wav(1, 16, 8000, std::vector<int>(100, 7));
+  auto with = [&](std::size_t at, std::vector<std::uint8_t> bytes) {
+    std::vector<std::uint8_t> b = good;
+    for (std::size_t i = 0; i < bytes.size(); ++i) b[at + i] = bytes[i];
+    return b;
+  };
+  // Offsets into the file made by Wav(): the fmt body at 28, the data chunk at 44.
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{}, "not a WAV file"},
+      {{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '}, "not a WAV file: no RIFF/WAVE header"},
+      {with(28, {3, 0}), "unsupported WAV encoding 3"},
+      {with(30, {6, 0}), "6 channels"},
+      {with(42, {24, 0}), "24-bit samples"},
+      {with(32, {0, 0, 0, 0}), "sample rate 0"},
+      {with(48, {0xFF, 0xFF, 0xFF, 0x7F}), "the data chunk claims"},
+      {with(44, {'j', 'u', 'n', 'k'}), "has no data chunk"},
+  };
+  for (const Case& c : cases) {
+    SoundClip clip;
+    clip.length = 3;
+    const std::string error = engine::LoadWav(c.bytes, clip);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(clip.length, 3);
+    EXPECT_TRUE(clip.samples.empty());
+  }
+
+  // Any bytes at all: truncations and random damage of a good file, and noise.
+  std::mt19937 rng(7);
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<std::uint8_t> b = good;
+    if (round % 3 == 0) b.resize(rng() % (good.size() + 1));
+    else if (round % 3 == 1) b[rng() % b.size()] = static_cast<std::uint8_t>(rng());
+    else b = std::vector<std::uint8_t>(rng() % 64, static_cast<std::uint8_t>(rng()));
+    SoundClip clip;
+    const std::string error = engine::LoadWav(b, clip);
+    if (error.empty()) {
+      EXPECT_LE(clip.samples.size() * 2, b.size());
+    }
+  }
+}
+
+}  // namespace
