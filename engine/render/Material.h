@@ -22,18 +22,18 @@ public:
   Texture* mainTexture = nullptr;
 
   // Named properties such as "_Color", "_Exposure", "_AtmosphereThickness".
-  void SetColor(std::string_view name, Color c) { colors_[std::string(name)] = c; }
-  Color GetColor(std::string_view name) const {
-    auto it = colors_.find(name);
+  void SetColor(std::string_view property, Color c) { colors_[std::string(property)] = c; }
+  Color GetColor(std::string_view property) const {
+    auto it = colors_.find(property);
     return it == colors_.end() ? Color{} : it->second;
   }
-  bool HasColor(std::string_view name) const { return colors_.find(name) != colors_.end(); }
-  void SetFloat(std::string_view name, float v) { floats_[std::string(name)] = v; }
-  float GetFloat(std::string_view name) const {
-    auto it = floats_.find(name);
+  bool HasColor(std::string_view property) const { return colors_.find(property) != colors_.end(); }
+  void SetFloat(std::string_view property, float v) { floats_[std::string(property)] = v; }
+  float GetFloat(std::string_view property) const {
+    auto it = floats_.find(property);
     return it == floats_.end() ? 0.0f : it->second;
   }
-  bool HasFloat(std::string_view name) const { return floats_.find(name) != floats_.end(); }
+  bool HasFloat(std::string_view property) const { return floats_.find(property) != floats_.end(); }
 
   // The main colour, "_Color".
   Color color() const { return GetColor("_Color"); }
