@@ -20,13 +20,17 @@ public:
 // The run's assets by type and name.
 class Assets {
 public:
+  // The asset of that type and name, made on first use. An asset is never replaced, so
+  // every pointer to one stays good for the whole run.
   template <class T>
-  T& Add(std::string name) {
-    auto asset = std::make_unique<T>();
-    asset->name = name;
-    T& ref = *asset;
-    byKey_[Key(T::kAssetType, name)] = std::move(asset);
-    return ref;
+  T& Add(const std::string& name) {
+    auto& slot = byKey_[Key(T::kAssetType, name)];
+    if (!slot) {
+      auto asset = std::make_unique<T>();
+      asset->name = name;
+      slot = std::move(asset);
+    }
+    return static_cast<T&>(*slot);
   }
   template <class T>
   T* Find(std::string_view name) const {
