@@ -1,0 +1,41 @@
+#pragma once
+#include <string_view>
+
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+
+// A view of the scene. Data for the renderer; the active, enabled cameras draw in order of depth.
+class Camera : public Behaviour {
+public:
+  static constexpr std::string_view kTypeName = "Camera";
+  static void Describe(TypeBuilder<Camera>& t) {
+    t.Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("aspect", &Camera::aspect)
+        .Field("viewportX", &Camera::viewportX)
+        .Field("viewportY", &Camera::viewportY)
+        .Field("viewportWidth", &Camera::viewportWidth)
+        .Field("viewportHeight", &Camera::viewportHeight)
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("depth", &Camera::depth)
+        .Field("backgroundColor", &Camera::backgroundColor);
+  }
+
+  // Width over height of what it shows on a screen of that size: `aspect` when set above 0,
+  // otherwise the shape of its viewport on that screen.
+  float Aspect(float screenWidth, float screenHeight) const;
+
+  float fieldOfView = 60;  // vertical, degrees
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000;
+  float aspect = 0;  // 0: follows the screen
+  // The part of the screen it draws into, as fractions of the screen from the bottom left.
+  float viewportX = 0, viewportY = 0, viewportWidth = 1, viewportHeight = 1;
+  int cullingMask = -1;  // layers drawn, one bit a layer; -1 draws all
+  float depth = 0;       // cameras with a larger depth draw later, on top
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+};
+
+}  // namespace engine

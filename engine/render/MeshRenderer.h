@@ -1,0 +1,40 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Behaviour.h"
+#include "engine/render/FieldProperty.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+// In content: "box", "plane", "quad", "cylinder", "sphere".
+enum class MeshPrimitive { Box, Plane, Quad, Cylinder, Sphere };
+
+std::string_view MeshPrimitiveName(MeshPrimitive primitive);
+std::optional<MeshPrimitive> MeshPrimitiveFromName(std::string_view name);
+
+// A primitive shape drawn with a shared material, tinted by `color`. Data for the renderer: a
+// unit shape centred on the object, sized by the object's scale.
+class MeshRenderer : public Behaviour {
+public:
+  static constexpr std::string_view kTypeName = "MeshRenderer";
+  static void Describe(TypeBuilder<MeshRenderer>& t) {
+    Property(
+        t, "primitive", [](const MeshRenderer& m) { return std::string(MeshPrimitiveName(m.primitive)); },
+        [](MeshRenderer& m, const std::string& name) -> std::string {
+          auto v = MeshPrimitiveFromName(name);
+          if (!v) return "unknown primitive \"" + name + "\"; expected box, plane, quad, cylinder or sphere";
+          m.primitive = *v;
+          return {};
+        });
+    t.Field("material", &MeshRenderer::material).Field("color", &MeshRenderer::color);
+  }
+
+  MeshPrimitive primitive = MeshPrimitive::Box;
+  Material* material = nullptr;
+  Color color;
+};
+
+}  // namespace engine

@@ -1,0 +1,289 @@
+// Render data: picture decode and encode (the avatar photo's path through the store), Base64,
+// and the render components' content rules.
+#include <gtest/gtest.h>
+
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/Base64.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "tests/support/Harness.h"
+
+using Bytes = std::vector<std::uint8_t>;
+using engine::DecodeImage;
+using engine::EncodePng;
+using engine::Texture;
+
+namespace {
+
+// A picture with a different colour and opacity at every pixel.
+Texture Pattern(int w, int h) {
+  Texture t;
+  t.width = w;
+  t.height = h;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int v : {x * 7, y * 11, x + y, 255 - x})
+        t.pixels.push_back(static_cast<std::uint8_t>(v & 0xFF));
+  return t;
+}
+
+Texture Plain(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  Texture t;
+  t.width = w;
+  t.height = h;
+  for (int i = 0; i < w * h; ++i)
+    for (std::uint8_t v : {r, g, b, std::uint8_t{255}}) t.pixels.push_back(v);
+  return t;
+}
+
+void Append(void* context, void* data, int size) {
+  auto* out = static_cast<Bytes*>(context);
+  out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+}
+
+Bytes JpegOf(const Texture& t) {
+  Bytes jpeg;
+  stbi_write_jpg_to_func(Append, &jpeg, t.width, t.height, 4, t.pixels.data(), 95);
+  return jpeg;
+}
+
+// A JPEG whose left half is red and right half blue.
+Bytes SmallJpeg(int w, int h) {
+  Texture t;
+  t.width = w;
+  t.height = h;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int v : {x < w / 2 ? 220 : 20, 30, x < w / 2 ? 20 : 220, 255})
+        t.pixels.push_back(static_cast<std::uint8_t>(v));
+  return JpegOf(t);
+}
+
+TEST(RenderImage, PngEncodeThenDecodeGivesThePictureBack) {
+  const Texture original = Pattern(37, 23);
+  const Bytes png = EncodePng(original);
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png[1], 'P');
+  Texture decoded;
+  EXPECT_EQ(DecodeImage(png, decoded), "");
+  EXPECT_EQ(decoded.width, 37);
+  EXPECT_EQ(decoded.height, 23);
+  EXPECT_EQ(decoded.pixels, original.pixels);
+
+  // An empty image-data chunk before the data is legal and changes nothing.
+  Bytes withEmptyChunk = png;
+  const std::uint8_t emptyIdat[] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+  withEmptyChunk.insert(withEmptyChunk.begin() + 33, std::begin(emptyIdat), std::end(emptyIdat));
+  Texture again;
+  EXPECT_EQ(DecodeImage(withEmptyChunk, again), "");
+  EXPECT_EQ(again.pixels, original.pixels);
+
+  Texture broken = Pattern(4, 4);
+  broken.pixels.pop_back();
+  EXPECT_TRUE(EncodePng(broken).empty());
+  EXPECT_TRUE(EncodePng(Texture{}).empty());
+}
+
+TEST(RenderImage, JpegDecodesToItsColours) {
+  const Bytes jpeg = SmallJpeg(64, 48);
+  Texture t;
+  ASSERT_EQ(DecodeImage(jpeg, t), "");
+  ASSERT_EQ(t.width, 64);
+  ASSERT_EQ(t.height, 48);
+  auto near = [](int a, int b) { return std::abs(a - b) <= 16; };
+  const std::uint8_t* left = &t.pixels[(24 * 64 + 10) * 4];
+  const std::uint8_t* right = &t.pixels[(24 * 64 + 54) * 4];
+  EXPECT_TRUE(near(left[0], 220) && near(left[2], 20)) << int(left[0]) << "," << int(left[2]);
+  EXPECT_TRUE(near(right[0], 20) && near(right[2], 220)) << int(right[0]) << "," << int(right[2]);
+  EXPECT_EQ(left[3], 255);
+}
+
+TEST(RenderImage, BadBytesGiveAnErrorAndLeaveTheTexture) {
+  const Bytes png = EncodePng(Pattern(16, 16));
+  Bytes truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+  // A header claiming 16000 x 16000 pixels, within each side's limit but not the total.
+  Bytes huge = png;
+  for (int i : {16, 20}) {
+    huge[static_cast<std::size_t>(i + 2)] = 0x3E;
+    huge[static_cast<std::size_t>(i + 3)] = 0x80;
+  }
+  // A JPEG huffman table declaring 512 codes, more than a table can hold.
+  Bytes overfull = SmallJpeg(16, 16);
+  const std::uint8_t dht[] = {0xFF, 0xC4};
+  const auto table = std::search(overfull.begin(), overfull.end(), std::begin(dht), std::end(dht));
+  ASSERT_NE(table, overfull.end());
+  std::fill(table + 5, table + 21, std::uint8_t{0x20});
+  std::mt19937 random(7);
+  Bytes noise(1000);
+  for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"empty", {}, "no image data"},
+      {"text", {'h', 'e', 'l', 'l', 'o'}, "not a PNG or JPEG"},
+      {"noise", noise, "not a PNG or JPEG"},
+      {"PNG signature only", Bytes(png.begin(), png.begin() + 8), "could not"},
+      {"truncated PNG", truncated, "could not"},
+      {"absurd size", huge, "too large"},
+      {"JPEG start only", {0xFF, 0xD8, 0xFF}, "could not"},
+      {"JPEG huffman table too full", overfull, "bad huffman table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Texture t = Plain(2, 2, 1, 2, 3);
+    const std::string error = DecodeImage(c.bytes, t);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(t.width, 2);
+    EXPECT_EQ(t.pixels, Plain(2, 2, 1, 2, 3).pixels);
+  }
+}
+
+// Damaged files of both kinds must give a picture or an error, never a crash (the sanitizer
+// build checks the memory accesses).
+TEST(RenderImage, DamagedFilesNeverCrash) {
+  std::mt19937 random(12345);
+  for (const Bytes& good : {EncodePng(Pattern(24, 18)), SmallJpeg(32, 24)}) {
+    for (int round = 0; round < 300; ++round) {
+      Bytes bad = good;
+      const int flips = 1 + static_cast<int>(random() % 8);
+      for (int i = 0; i < flips; ++i) bad[random() % bad.size()] = static_cast<std::uint8_t>(random());
+      if (round % 3 == 0) bad.resize(8 + random() % (bad.size() - 8));
+      Texture t;
+      const std::string error = DecodeImage(bad, t, round % 2 ? 8 : 0);
+      if (error.empty()) {
+        EXPECT_EQ(t.pixels.size(), static_cast<std::size_t>(t.width) * t.height * 4u);
+      }
+    }
+  }
+}
+
+TEST(RenderImage, LargePicturesScaleDownKeepingTheirShape) {
+  struct Case {
+    int w, h, maxDimension, outW, outH;
+  };
+  const Case cases[] = {
+      {1200, 600, 1024, 1024, 512},
+      {600, 1200, 1024, 512, 1024},
+      {1030, 1030, 1024, 1024, 1024},
+      {3000, 2, 1024, 1024, 1},
+      {800, 600, 1024, 800, 600},
+      {800, 600, 0, 800, 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " max " + std::to_string(c.maxDimension));
+    Texture t;
+    // Gallery photos are mostly JPEG (and JPEG keeps this test quick).
+    ASSERT_EQ(DecodeImage(JpegOf(Plain(c.w, c.h, 200, 100, 50)), t, c.maxDimension), "");
+    EXPECT_EQ(t.width, c.outW);
+    EXPECT_EQ(t.height, c.outH);
+    ASSERT_EQ(t.pixels.size(), static_cast<std::size_t>(c.outW) * c.outH * 4u);
+    const std::size_t middle = (static_cast<std::size_t>(c.outH / 2) * c.outW + c.outW / 2) * 4u;
+    EXPECT_NEAR(t.pixels[middle], 200, 3);
+    EXPECT_NEAR(t.pixels[middle + 1], 100, 3);
+    EXPECT_EQ(t.pixels[middle + 3], 255);
+  }
+}
+
+TEST(RenderBase64, EncodesTheStandardVectorsAndRoundTrips) {
+  const std::pair<std::string, std::string> vectors[] = {
+      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe", "//4="},
+  };
+  for (const auto& [plain, encoded] : vectors) {
+    const Bytes bytes(plain.begin(), plain.end());
+    EXPECT_EQ(engine::Base64Encode(bytes), encoded);
+    EXPECT_EQ(engine::Base64Decode(encoded), bytes) << encoded;
+  }
+  Bytes all;
+  for (int i = 0; i < 256; ++i) all.push_back(static_cast<std::uint8_t>(i));
+  for (std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{256}}) {
+    const Bytes part(all.begin(), all.begin() + static_cast<long>(n));
+    EXPECT_EQ(engine::Base64Decode(engine::Base64Encode(part)), part);
+  }
+  // The photo's full path: texture -> PNG -> text -> PNG -> texture.
+  const Texture photo = Pattern(20, 10);
+  const auto png = engine::Base64Decode(engine::Base64Encode(EncodePng(photo)));
+  ASSERT_TRUE(png.has_value());
+  Texture back;
+  EXPECT_EQ(DecodeImage(*png, back), "");
+  EXPECT_EQ(back.pixels, photo.pixels);
+}
+
+TEST(RenderBase64, RejectsInvalidText) {
+  for (const char* bad : {"Zg=", "Zg", "Z===", "====", "Zm9v\n", "Zm 9v", "Zm9v====", "Zh==", "Zm9=",
+                          "=Zg=", "Zm=v", "Zm9-", "Zm9_", "Zg==Zg==", "Zm9v\xC3\xA9"}) {
+    EXPECT_FALSE(engine::Base64Decode(bad).has_value()) << bad;
+  }
+}
+
+TEST(RenderData, ComponentsAreLoadableByNameAndCheckTheirNames) {
+  testing_support::Harness h;
+  for (const char* type : {"SpriteRenderer", "MeshRenderer", "Light", "Camera", "RenderSettingsSetup"})
+    EXPECT_NE(engine::Types().Find(type), nullptr) << type;
+
+  auto& light = h.Add<engine::Light>("Sun");
+  const engine::FieldInfo* shadows = light.Type().Field("shadows");
+  ASSERT_NE(shadows, nullptr);
+  EXPECT_EQ(shadows->set(light, {false, {std::string("soft")}}), "");
+  EXPECT_EQ(light.shadows, engine::LightShadows::Soft);
+  EXPECT_NE(shadows->set(light, {false, {std::string("blurry")}}).find("unknown shadow type"), std::string::npos);
+  EXPECT_EQ(light.shadows, engine::LightShadows::Soft) << "a refused value changes nothing";
+  EXPECT_EQ(std::get<std::string>(shadows->get(light).items[0]), "soft");
+
+  auto& mesh = h.Add<engine::MeshRenderer>("Barrier");
+  const engine::FieldInfo* primitive = mesh.Type().Field("primitive");
+  EXPECT_EQ(primitive->set(mesh, {false, {std::string("cylinder")}}), "");
+  EXPECT_EQ(mesh.primitive, engine::MeshPrimitive::Cylinder);
+  EXPECT_NE(primitive->set(mesh, {false, {std::string("teapot")}}), "");
+  EXPECT_NE(primitive->set(mesh, {false, {3}}), "") << "a number is not a primitive name";
+
+  engine::Camera camera;
+  EXPECT_FLOAT_EQ(camera.Aspect(1280, 720), 1280.0f / 720.0f);
+  camera.viewportWidth = 0.5f;
+  EXPECT_FLOAT_EQ(camera.Aspect(1280, 720), 640.0f / 720.0f);
+  EXPECT_FLOAT_EQ(camera.Aspect(0, 0), 1.0f);
+  camera.aspect = 2;
+  EXPECT_FLOAT_EQ(camera.Aspect(1280, 720), 2.0f);
+}
+
+TEST(RenderData, SceneSetupAppliesBeforeStartAndSettingsOutliveTheScene) {
+  testing_support::Harness h;
+  engine::Material& sky = h.Rt().GetAssets().Add<engine::Material>("DaySky");
+  h.DefineScene("Level", [&](engine::Scene& scene) {
+    auto& setup = scene.CreateObject("Look").Add<engine::RenderSettingsSetup>();
+    setup.fog = true;
+    setup.fogColor = engine::Color::Bytes(236, 236, 236, 255);
+    setup.skybox = &sky;
+  });
+  h.DefineScene("Empty", [](engine::Scene&) {});
+  h.Load("Level");
+  engine::RenderSettings& settings = engine::RenderSettings::Of(h.Rt());
+  EXPECT_TRUE(settings.fog) << "applied when the scene's objects wake";
+  EXPECT_EQ(settings.skybox, &sky);
+
+  sky.SetFloat("_Exposure", 1.5f);
+  settings.ambientLight = {0.2f, 0.2f, 0.2f, 1};
+  h.Load("Empty");
+  EXPECT_TRUE(settings.fog);
+  EXPECT_EQ(settings.ambientLight, (engine::Color{0.2f, 0.2f, 0.2f, 1}));
+  EXPECT_FLOAT_EQ(h.Rt().GetAssets().Find<engine::Material>("DaySky")->GetFloat("_Exposure"), 1.5f);
+}
+
+}  // namespace

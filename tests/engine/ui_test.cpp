@@ -1,0 +1,470 @@
+// The user interface: layout from a reference resolution, pointer routing to the topmost
+// target, several pointers at once, and the widgets' values and notifications.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/Widgets.h"
+#include "tests/support/Harness.h"
+
+using engine::Button;
+using engine::Canvas;
+using engine::DropDown;
+using engine::Image;
+using engine::OpBinding;
+using engine::Rect;
+using engine::SceneObject;
+using engine::Slider;
+using engine::TextInput;
+using engine::TextLabel;
+using engine::UiRect;
+using engine::UiSystem;
+using engine::Vec2;
+using testing_support::Harness;
+
+namespace {
+
+// Records the operations that widgets call.
+class Journal : public engine::Behaviour {
+public:
+  static constexpr std::string_view kTypeName = "UiJournal";
+  static void Describe(engine::TypeBuilder<Journal>& t) {
+    t.Op("Bump", &Journal::Bump).Op("Take", &Journal::Take).Op("Begin", &Journal::Begin);
+    t.Op("Change", &Journal::Change).Op("End", &Journal::End);
+  }
+  void Bump() { calls.push_back("Bump"); }
+  void Take(int v) { calls.push_back("Take " + std::to_string(v)); }
+  void Begin(const std::string& s) { calls.push_back("Begin " + s); }
+  void Change(const std::string& s) { calls.push_back("Change " + s); }
+  void End(const std::string& s) { calls.push_back("End " + s); }
+  std::vector<std::string> calls;
+};
+
+// Records the raw pointer events it hears.
+class RawRecorder : public engine::Behaviour {
+public:
+  static constexpr std::string_view kTypeName = "UiRawRecorder";
+  void OnPointerDown(const engine::PointerEvent& e) override { Note("down", e); }
+  void OnPointerUp(const engine::PointerEvent& e) override { Note("up", e); }
+  void OnPointerClick(const engine::PointerEvent& e) override { Note("click", e); }
+  void OnDrag(const engine::PointerEvent& e) override { Note("drag", e); }
+  void Note(const std::string& what, const engine::PointerEvent& e) {
+    events.push_back(what + " " + std::to_string(e.pointerId));
+  }
+  std::vector<std::string> events;
+};
+
+class UiTest : public ::testing::Test {
+protected:
+  UiTest() { h.Add<Canvas>("UI"); }
+
+  // An object with an image, at a rectangle given in canvas units from the bottom left.
+  SceneObject& Box(std::string_view path, float x, float y, float w, float hgt) {
+    SceneObject& o = h.Make(path);
+    auto& r = o.Add<UiRect>();
+    r.anchorMin = r.anchorMax = r.pivot = {0, 0, 0};
+    r.anchoredPosition = {x, y, 0};
+    r.sizeDelta = {w, hgt, 0};
+    o.Add<Image>();
+    return o;
+  }
+  Button& MakeButton(std::string_view path, float x, float y, float w, float hgt) {
+    auto& b = Box(path, x, y, w, hgt).Add<Button>();
+    b.onClick.push_back({&journal, "Bump", {}});
+    return b;
+  }
+  void Tap(Vec2 p, int id = 1) {
+    ui.PointerDown(id, p);
+    ui.PointerUp(id, p);
+    h.Frame();
+  }
+  std::vector<std::string> TakeCalls() { return std::exchange(journal.calls, {}); }
+
+  Harness h;
+  UiSystem& ui = UiSystem::Of(h.Rt());
+  Journal& journal = h.Add<Journal>("Logic");
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(UiTest, ButtonClicksOnReleaseOverItselfOnlyWhenInteractable) {
+  Button& button = MakeButton("UI/Play", 100, 100, 200, 50);
+  const Vec2 in{150, 120}, out{600, 500};
+  struct Case {
+    const char* name;
+    std::vector<Vec2> path;  // press, moves..., release
+    bool interactable;
+    int clicks;
+  };
+  const Case cases[] = {
+      {"press and release inside", {in, in}, true, 1},
+      {"release outside", {in, out}, true, 0},
+      {"press outside, release inside", {out, in}, true, 0},
+      {"leave and come back before release", {in, out, in}, true, 1},
+      {"not interactable", {in, in}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    button.interactable = c.interactable;
+    ui.PointerDown(1, c.path.front());
+    for (std::size_t i = 1; i + 1 < c.path.size(); ++i) ui.PointerMove(1, c.path[i]);
+    ui.PointerUp(1, c.path.back());
+    h.Frame();
+    EXPECT_EQ(TakeCalls().size(), static_cast<std::size_t>(c.clicks));
+  }
+
+  // A press while not interactable stays ignored even if the button becomes interactable.
+  button.interactable = false;
+  ui.PointerDown(1, in);
+  h.Frame();
+  button.interactable = true;
+  ui.PointerUp(1, in);
+  h.Frame();
+  EXPECT_TRUE(TakeCalls().empty());
+
+  // Turned non-interactable between press and release: no click.
+  ui.PointerDown(1, in);
+  h.Frame();
+  button.interactable = false;
+  ui.PointerUp(1, in);
+  h.Frame();
+  EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(UiTest, ClickCallsBindingsWithTheirArgumentsOnlyWhenItCan) {
+  Button& button = MakeButton("UI/Buy", 0, 0, 100, 100);
+  button.onClick.push_back({&journal, "Take", 7});
+  button.onClick.push_back({&journal, "NoSuchOp", {}});
+  button.onClick.push_back({nullptr, "Bump", {}});
+  EXPECT_TRUE(button.Click());
+  EXPECT_EQ(TakeCalls(), (Calls{"Bump", "Take 7"}));
+  EXPECT_EQ(h.Log().Count("binding"), 2u) << "the broken bindings are logged";
+
+  button.interactable = false;
+  EXPECT_FALSE(button.Click());
+  button.interactable = true;
+  button.SetEnabled(false);
+  EXPECT_FALSE(button.Click());
+  button.SetEnabled(true);
+  button.Object().SetActive(false);
+  EXPECT_FALSE(button.Click());
+  EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(UiTest, TopmostTargetWins) {
+  SceneObject& first = MakeButton("UI/First", 0, 0, 200, 200).Object();
+  SceneObject& second = MakeButton("UI/Second", 100, 0, 200, 200).Object();
+  SceneObject& child = MakeButton("UI/First/Child", 10, 10, 50, 50).Object();
+  EXPECT_EQ(ui.TargetAt({150, 100}), &second) << "a later sibling lies on top";
+  EXPECT_EQ(ui.TargetAt({20, 20}), &child) << "a child lies on top of its parent";
+  EXPECT_EQ(ui.TargetAt({80, 100}), &first);
+  EXPECT_EQ(ui.TargetAt({600, 600}), nullptr);
+
+  // A plain picture inside a button reaches the button; a label does not catch pointers.
+  Box("UI/Second/Icon", 20, 20, 30, 30);
+  EXPECT_EQ(ui.TargetAt({130, 30}), &second);
+  auto& label = h.Add<TextLabel>("UI/Cover");
+  EXPECT_EQ(ui.TargetAt({150, 100}), &second);
+
+  // A picture on top blocks what is below, unless it is inactive or not a raycast target.
+  SceneObject& cover = Box("UI/Blocker", 0, 0, 400, 400);
+  EXPECT_EQ(ui.TargetAt({150, 100}), &cover);
+  cover.Get<Image>()->raycastTarget = false;
+  EXPECT_EQ(ui.TargetAt({150, 100}), &second);
+  cover.Get<Image>()->raycastTarget = true;
+  cover.SetActive(false);
+  EXPECT_EQ(ui.TargetAt({150, 100}), &second);
+  label.raycastTarget = true;
+  EXPECT_EQ(ui.TargetAt({150, 100}), &label.Object());
+  label.raycastTarget = false;
+
+  // A canvas with a higher sort order lies on top, wherever it is in the scene.
+  auto& overlay = h.Add<Canvas>("Popup");
+  SceneObject& popup = MakeButton("Popup/Ok", 140, 90, 20, 20).Object();
+  EXPECT_EQ(ui.TargetAt({150, 100}), &popup) << "equal sort order: the later canvas";
+  h.Find("UI").Get<Canvas>()->sortOrder = 5;
+  EXPECT_EQ(ui.TargetAt({150, 100}), &second);
+  overlay.sortOrder = 6;
+  EXPECT_EQ(ui.TargetAt({150, 100}), &popup);
+
+  // Tapping follows the same rule.
+  overlay.SetEnabled(false);
+  Tap({20, 20});
+  Tap({150, 100});
+  EXPECT_EQ(TakeCalls().size(), 2u);
+}
+
+TEST_F(UiTest, EachPointerHasItsOwnTarget) {
+  Button& left = MakeButton("UI/Left", 0, 0, 100, 100);
+  Button& right = MakeButton("UI/Right", 200, 0, 100, 100);
+  left.onClick = {{&journal, "Take", 1}};
+  right.onClick = {{&journal, "Take", 2}};
+
+  // Two fingers press two buttons and release together: both click.
+  ui.PointerDown(1, {50, 50});
+  ui.PointerDown(2, {250, 50});
+  h.Frame();
+  EXPECT_EQ(ui.PointersDown(), 2);
+  ui.PointerUp(2, {250, 50});
+  ui.PointerUp(1, {50, 50});
+  h.Frame();
+  EXPECT_EQ(TakeCalls(), (Calls{"Take 2", "Take 1"}));
+
+  // A finger that pressed the right button and is released over the left one clicks neither,
+  // while the other finger's press of the left button still clicks it.
+  ui.PointerDown(1, {50, 50});
+  ui.PointerDown(2, {250, 50});
+  ui.PointerMove(2, {50, 60});
+  ui.PointerUp(2, {50, 60});
+  h.Frame();
+  EXPECT_TRUE(TakeCalls().empty());
+  EXPECT_TRUE(ui.IsPointerDown(1));
+  ui.PointerUp(1, {60, 50});
+  h.Frame();
+  EXPECT_EQ(TakeCalls(), (Calls{"Take 1"}));
+  EXPECT_EQ(ui.PointersDown(), 0);
+
+  // A second press of a pointer whose release was lost releases the first without a click.
+  ui.PointerDown(1, {50, 50});
+  ui.PointerDown(1, {250, 50});
+  ui.PointerUp(1, {250, 50});
+  h.Frame();
+  EXPECT_EQ(TakeCalls(), (Calls{"Take 2"}));
+}
+
+TEST(UiLayout, AnchoredRectanglesScaleWithTheScreen) {
+  Harness h;
+  UiSystem& ui = UiSystem::Of(h.Rt());
+  h.Add<Canvas>("UI");
+  auto& corner = h.Add<UiRect>("UI/Corner");  // 200 x 100, 10 in from the top right
+  corner.anchorMin = corner.anchorMax = corner.pivot = {1, 1, 0};
+  corner.anchoredPosition = {-10, -10, 0};
+  corner.sizeDelta = {200, 100, 0};
+  auto& strip = h.Add<UiRect>("UI/Strip");  // the lower half, 10 in at each side
+  strip.anchorMin = {0, 0, 0};
+  strip.anchorMax = {1, 0.5f, 0};
+  strip.sizeDelta = {-20, 0, 0};
+  SceneObject& inner = h.Make("UI/Strip/Inner");  // no rectangle of its own
+
+  struct Case {
+    int width, height;
+    float scale;
+    Rect corner, strip;
+  };
+  const Case cases[] = {
+      {1280, 720, 1, {1070, 610, 200, 100}, {10, 0, 1260, 360}},
+      {2560, 1440, 2, {2140, 1220, 400, 200}, {20, 0, 2520, 720}},
+      // Wider than the reference: the scale is the geometric mean of the two ratios (1 and 4).
+      {5120, 720, 2, {4700, 500, 400, 200}, {20, 0, 5080, 360}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    ui.SetScreenSize(c.width, c.height);
+    EXPECT_FLOAT_EQ(h.Find("UI").Get<Canvas>()->ScaleFactor(), c.scale);
+    EXPECT_EQ(corner.ScreenRect(), c.corner);
+    EXPECT_EQ(strip.ScreenRect(), c.strip);
+    EXPECT_EQ(engine::ScreenRectOf(inner), c.strip);
+  }
+
+  // Hit tests use the same layout.
+  h.Make("UI/Corner").Add<Image>();
+  ui.SetScreenSize(2560, 1440);
+  EXPECT_EQ(ui.TargetAt({2150, 1230}), &corner.Object());
+  EXPECT_EQ(ui.TargetAt({1080, 620}), nullptr);
+
+  ui.SetScreenSize(0, 100);
+  EXPECT_EQ(ui.ScreenWidth(), 2560);
+  EXPECT_TRUE(h.Log().Contains("refused"));
+}
+
+TEST(UiWidgets, FillAmountIsKeptWithinZeroAndOne) {
+  Harness h;
+  auto& image = h.Add<Image>("Gauge");
+  const engine::FieldInfo* field = image.Type().Field("fillAmount");
+  ASSERT_NE(field, nullptr);
+  const float inf = std::numeric_limits<float>::infinity();
+  const float cases[][2] = {{-0.5f, 0}, {0.3f, 0.3f}, {1.7f, 1}, {inf, 1}, {-inf, 0}, {std::nanf(""), 0}};
+  for (const auto& [in, expected] : cases) {
+    SCOPED_TRACE(in);
+    image.SetFillAmount(0.5f);
+    image.SetFillAmount(in);
+    EXPECT_EQ(image.FillAmount(), expected);
+    image.SetFillAmount(0.5f);
+    EXPECT_EQ(field->set(image, {false, {in}}), "");
+    EXPECT_EQ(image.FillAmount(), expected) << "content goes through the same rule";
+  }
+}
+
+TEST_F(UiTest, SliderKeepsItsValueInRangeAndNotifiesChanges) {
+  auto& slider = Box("UI/Volume", 100, 100, 400, 20).Add<Slider>();
+  slider.onValueChanged.push_back({&journal, "Bump", {}});
+
+  slider.SetValue(5);
+  EXPECT_EQ(slider.Value(), 1);
+  slider.SetValue(1);
+  slider.SetValue(-3);
+  EXPECT_EQ(slider.Value(), 0);
+  EXPECT_EQ(TakeCalls().size(), 2u) << "a value that reads back the same notifies nothing";
+
+  // Content may set the value before the range: it is read within the range in force.
+  const engine::FieldInfo* value = slider.Type().Field("value");
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->set(slider, {false, {50.0f}}), "");
+  EXPECT_EQ(slider.Value(), 1);
+  slider.maxValue = 100;
+  EXPECT_EQ(slider.Value(), 50);
+  EXPECT_TRUE(TakeCalls().empty()) << "content does not notify";
+
+  // Pressing and dragging move it along its width, and past its end it stays at the end.
+  slider.maxValue = 1;
+  ui.PointerDown(1, {200, 110});
+  h.Frame();
+  EXPECT_FLOAT_EQ(slider.Value(), 0.25f);
+  ui.PointerMove(1, {400, 300});
+  h.Frame();
+  EXPECT_FLOAT_EQ(slider.Value(), 0.75f);
+  ui.PointerMove(1, {900, 300});
+  ui.PointerUp(1, {900, 300});
+  h.Frame();
+  EXPECT_EQ(slider.Value(), 1);
+  EXPECT_EQ(TakeCalls().size(), 3u);
+
+  slider.interactable = false;
+  Tap({150, 110});
+  EXPECT_EQ(slider.Value(), 1);
+}
+
+TEST_F(UiTest, DropDownKeepsAValidIndexAndPassesIt) {
+  SceneObject& box = Box("UI/Music", 100, 300, 200, 40);
+  auto& caption = h.Add<TextLabel>("UI/Music/Caption");
+  auto& dropDown = box.Add<DropDown>();
+  dropDown.options = {"On", "Off", "Quiet"};
+  dropDown.captionText = &caption;
+  dropDown.onValueChanged = {{&journal, "Take", {}}, {&journal, "Take", 9}};
+
+  dropDown.SetValue(5);
+  EXPECT_EQ(dropDown.Value(), 2);
+  EXPECT_EQ(caption.text, "Quiet");
+  dropDown.SetValue(2);
+  dropDown.SetValue(-1);
+  EXPECT_EQ(dropDown.Value(), 0);
+  EXPECT_EQ(TakeCalls(), (Calls{"Take 2", "Take 9", "Take 0", "Take 9"}));
+  dropDown.options.pop_back();
+  EXPECT_EQ(dropDown.Value(), 0);
+
+  // By pointer: a click opens the list below it, a row chooses, a press elsewhere closes.
+  Tap({150, 320});
+  ASSERT_TRUE(dropDown.IsExpanded());
+  EXPECT_EQ(dropDown.OptionRect(1), (Rect{100, 220, 200, 40}));
+  Tap({150, 230});
+  EXPECT_EQ(dropDown.Value(), 1);
+  EXPECT_FALSE(dropDown.IsExpanded());
+  EXPECT_EQ(TakeCalls(), (Calls{"Take 1", "Take 9"}));
+  Tap({150, 320});
+  Tap({900, 600});
+  EXPECT_FALSE(dropDown.IsExpanded());
+  EXPECT_EQ(dropDown.Value(), 1);
+  EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(UiTest, TextInputNotifiesBeginChangesAndEndInOrder) {
+  SceneObject& field = Box("UI/Name", 100, 100, 300, 40);
+  auto& shown = h.Add<TextLabel>("UI/Name/Text");
+  auto& placeholder = h.Add<TextLabel>("UI/Name/Placeholder");
+  auto& input = field.Add<TextInput>();
+  input.textLabel = &shown;
+  input.placeholder = &placeholder;
+  input.characterLimit = 5;
+  input.onEditBegin = {{&journal, "Begin", {}}};
+  input.onValueChanged = {{&journal, "Change", {}}};
+  input.onEditEnd = {{&journal, "End", {}}};
+
+  ui.TextEntered("ignored");  // nothing is focused
+  Tap({150, 120});
+  EXPECT_TRUE(input.IsFocused());
+  ui.TextEntered("Jo");
+  ui.TextEntered("\xC3\xA9\xFF\n");  // é, a stray byte and a control character
+  h.Frame();
+  EXPECT_FALSE(placeholder.Enabled());
+  ui.KeyPressed(engine::UiKey::Backspace);
+  ui.TextEntered("hnny!");
+  ui.KeyPressed(engine::UiKey::Submit);
+  h.Frame();
+  EXPECT_EQ(TakeCalls(), (Calls{"Begin ", "Change Jo", "Change Jo\xC3\xA9", "Change Jo", "Change Johnn", "End Johnn"}));
+  EXPECT_EQ(shown.text, "Johnn");
+  EXPECT_FALSE(input.IsFocused());
+
+  // A press elsewhere ends editing too; typing after that is ignored.
+  input.Focus();
+  while (!input.Text().empty()) input.Backspace();
+  EXPECT_TRUE(placeholder.Enabled());
+  Tap({900, 600});
+  input.TypeText("x");
+  EXPECT_EQ(TakeCalls(), (Calls{"Begin Johnn", "Change John", "Change Joh", "Change Jo", "Change J", "Change ",
+                                "End "}));
+
+  // Set from code: cut to the limit, notified only when it changes.
+  input.SetText("Alexandra");
+  input.SetText("Alexa");
+  EXPECT_EQ(TakeCalls(), (Calls{"Change Alexa"}));
+  input.interactable = false;
+  input.Focus();
+  EXPECT_FALSE(input.IsFocused());
+}
+
+TEST_F(UiTest, RawEventsReachTheTargetAndListeners) {
+  SceneObject& area = Box("UI/DragArea", 0, 0, 500, 500);
+  auto& onArea = area.Add<RawRecorder>();
+  auto& trigger = area.Add<engine::PointerTrigger>();
+  trigger.onPointerDown = {{&journal, "Take", 1}};
+  trigger.onPointerUp = {{&journal, "Take", 2}};
+  auto& listener = h.Add<RawRecorder>("Camera");
+  ui.AddListener(listener);
+
+  ui.PointerDown(3, {100, 100});
+  ui.PointerMove(3, {105, 100});  // within the drag threshold
+  ui.PointerMove(3, {200, 100});
+  ui.PointerUp(3, {200, 100});
+  ui.PointerDown(4, {800, 600});  // on nothing: only the listener hears it
+  ui.PointerUp(4, {800, 600});
+  h.Frame();
+  EXPECT_EQ(onArea.events, (Calls{"down 3", "drag 3", "up 3", "click 3"}));
+  EXPECT_EQ(listener.events, (Calls{"down 3", "drag 3", "up 3", "click 3", "down 4", "up 4"}));
+  EXPECT_EQ(TakeCalls(), (Calls{"Take 1", "Take 2"}));
+
+  ui.RemoveListener(listener);
+  Tap({100, 100});
+  EXPECT_EQ(listener.events.size(), 6u);
+}
+
+TEST_F(UiTest, APressEndsSilentlyWhenItsTargetGoes) {
+  Button& button = MakeButton("UI/Go", 0, 0, 100, 100);
+  auto& recorder = button.Object().Add<RawRecorder>();
+  ui.PointerDown(1, {50, 50});
+  h.Frame();
+  button.Object().SetActive(false);
+  h.Frame();
+  button.Object().SetActive(true);
+  ui.PointerUp(1, {50, 50});
+  h.Frame();
+  EXPECT_TRUE(TakeCalls().empty());
+  EXPECT_EQ(recorder.events, (Calls{"down 1"}));
+
+  // Destroyed while pressed: the release must not reach freed objects.
+  ui.PointerDown(1, {50, 50});
+  h.Frame();
+  button.Object().Destroy();
+  h.Frame();
+  ui.PointerMove(1, {60, 60});
+  ui.PointerUp(1, {60, 60});
+  h.Frame();
+  EXPECT_TRUE(TakeCalls().empty());
+  EXPECT_EQ(ui.PointersDown(), 0);
+}
+
+}  // namespace
