@@ -40,16 +40,10 @@ SceneObject* Scene::Find(std::string_view path) const {
 }
 
 namespace {
-void CollectTagged(SceneObject& object, std::string_view tag, std::vector<SceneObject*>& out, bool firstOnly) {
+void CollectTagged(SceneObject& object, std::string_view tag, std::vector<SceneObject*>& out) {
   if (object.IsDestroyPending()) return;
-  if (object.ActiveInHierarchy() && object.CompareTag(tag)) {
-    out.push_back(&object);
-    if (firstOnly) return;
-  }
-  for (std::size_t i = 0; i < object.ChildCount(); ++i) {
-    CollectTagged(object.Child(i), tag, out, firstOnly);
-    if (firstOnly && !out.empty()) return;
-  }
+  if (object.ActiveInHierarchy() && object.CompareTag(tag)) out.push_back(&object);
+  for (std::size_t i = 0; i < object.ChildCount(); ++i) CollectTagged(object.Child(i), tag, out);
 }
 
 std::size_t CountObjects(const SceneObject& object) {
@@ -59,18 +53,26 @@ std::size_t CountObjects(const SceneObject& object) {
 }
 }  // namespace
 
+namespace {
+// Depth first, no list built: some components look a tag up every frame.
+SceneObject* FirstTagged(SceneObject& object, std::string_view tag) {
+  if (object.IsDestroyPending()) return nullptr;
+  if (object.ActiveInHierarchy() && object.CompareTag(tag)) return &object;
+  for (std::size_t i = 0; i < object.ChildCount(); ++i)
+    if (SceneObject* found = FirstTagged(object.Child(i), tag)) return found;
+  return nullptr;
+}
+}  // namespace
+
 SceneObject* Scene::FindWithTag(std::string_view tag) const {
-  std::vector<SceneObject*> found;
-  for (const auto& root : roots_) {
-    CollectTagged(*root, tag, found, true);
-    if (!found.empty()) return found.front();
-  }
+  for (const auto& root : roots_)
+    if (SceneObject* found = FirstTagged(*root, tag)) return found;
   return nullptr;
 }
 
 std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const {
   std::vector<SceneObject*> found;
-  for (const auto& root : roots_) CollectTagged(*root, tag, found, false);
+  for (const auto& root : roots_) CollectTagged(*root, tag, found);
   return found;
 }
 
