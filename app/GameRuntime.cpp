@@ -4,6 +4,7 @@
 #include "backends/posix/DataDir.h"
 #include "backends/posix/LinkOpener.h"
 #include "backends/sqlite/SqlitePrefsStorage.h"
+#include "engine/content/Content.h"
 #include "game/Install.h"
 
 namespace app {
@@ -33,6 +34,8 @@ std::unique_ptr<engine::Runtime> MakeGameRuntime(const GameOptions& options) {
   }
   runtime->GetLog().SetEcho(options.echoLog);
   game::InstallGame(*runtime);
+  // After the game's types are registered: content names them.
+  runtime->GetScenes().SetSource(engine::content::MakeSceneSource(*runtime, options.contentDir));
   return runtime;
 }
 

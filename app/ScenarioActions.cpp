@@ -1,5 +1,6 @@
 #include "app/ScenarioActions.h"
 
+#include "engine/content/Content.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Widgets.h"
 
@@ -17,9 +18,10 @@ bool PressButton(engine::SceneObject& object, std::string& why) {
   return button->Click();
 }
 
-bool LoadSceneFile(engine::Runtime&, const std::string& path, std::string& why) {
-  why = "scene files are not readable yet: " + path;
-  return false;
+bool LoadSceneFile(engine::Runtime& runtime, const std::string& path, std::string& why) {
+  for (const auto& error : engine::content::LoadSceneFileAsActive(runtime, path))
+    why += (why.empty() ? "" : "\n       ") + error.ToString();
+  return why.empty();
 }
 
 }  // namespace app

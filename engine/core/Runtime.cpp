@@ -113,7 +113,7 @@ void Runtime::ReplaceActiveScene(const std::string& name, int buildIndex, const 
   if (!source.build)
     log_.Error("scene \"" + name + "\" has no source to build it from; it starts empty");
   else if (!source.build(name, *active_))
-    log_.Error("scene \"" + name + "\" could not be built completely");
+    log_.Error("scene \"" + name + "\" could not be built; it starts empty");
   active_->EndBuild();
 }
 
