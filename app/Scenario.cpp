@@ -15,6 +15,7 @@
 #include "engine/render/Texture.h"
 #include "game/state/Shared.h"
 #include "game/state/SharedStateTable.h"
+#include "packages/vehicle/VehicleController.h"
 
 namespace app {
 
@@ -72,8 +73,8 @@ struct Broken {
   std::string reason;
 };
 
-const char* const kStepKinds[] = {"frames", "seconds",  "press", "call", "move",  "timeScale", "clock",
-                                  "advanceClock", "prefs", "shared", "load", "drive", "expect"};
+const char* const kStepKinds[] = {"frames", "seconds", "press",  "call", "move",      "timeScale", "clock",
+                                  "advanceClock", "prefs", "shared", "load", "sceneFile", "drive", "expect"};
 const char* const kExpectKinds[] = {"pref", "shared", "active", "text",  "value", "field",
                                     "material", "log", "scene", "buildIndex", "link", "ads"};
 
@@ -97,7 +98,7 @@ void CheckStep(const json& step, const std::string& at, std::vector<Broken>& bro
   if (!need(step.is_object(), "a step is an object such as {\"frames\": 10}")) return;
   const std::string kind = StepKind(step);
   if (!need(!kind.empty(), "unknown step; a step has one of frames, seconds, press, call, move, timeScale, clock, "
-                           "advanceClock, prefs, shared, load, drive, expect"))
+                           "advanceClock, prefs, shared, load, sceneFile, drive, expect"))
     return;
   const json& v = step[kind];
   if (kind == "frames") need(v.is_number_integer() && v.get<long long>() >= 0, "frames needs a whole number >= 0");
@@ -120,7 +121,20 @@ void CheckStep(const json& step, const std::string& at, std::vector<Broken>& bro
          "clock needs a local time \"yyyy-MM-dd HH:mm:ss\"");
   else if (kind == "prefs" || kind == "shared") need(v.is_object(), kind + " needs an object of names and values");
   else if (kind == "load") need(v.is_string() || v.is_number_integer(), "load needs a scene name or build index");
-  else if (kind == "drive") need(false, "drive needs the autopilot, which this build does not have yet");
+  else if (kind == "sceneFile") need(v.is_string(), "sceneFile needs the path of a scene file");
+  else if (kind == "drive") {
+    need(v.is_string(), "drive needs the path of a vehicle");
+    const bool points = step.contains("through") && step["through"].is_array() && !step["through"].empty() &&
+                        std::all_of(step["through"].begin(), step["through"].end(), [](const json& p) {
+                          return p.is_array() && p.size() == 3 &&
+                                 std::all_of(p.begin(), p.end(), [](const json& n) { return n.is_number(); });
+                        });
+    need(points, "drive needs \"through\": [[x, y, z], ...]");
+    need(step.contains("speed") && step["speed"].is_number() && step["speed"].get<double>() > 0,
+         "drive needs \"speed\" in km/h above 0");
+    need(step.contains("seconds") && step["seconds"].is_number() && step["seconds"].get<double>() > 0,
+         "drive needs \"seconds\", the most it may take");
+  }
   else if (kind == "expect") {
     if (!need(v.is_object(), "expect needs an object such as {\"pref\": \"coins\", \"equals\": 500}")) return;
     const std::string what = ExpectKind(v);
@@ -327,8 +341,43 @@ private:
       if (v.is_string()) runtime_->GetScenes().Load(v.get<std::string>());
       else runtime_->GetScenes().Load(v.get<int>());
       Ok("load " + v.dump() + " (at the end of the next frame)");
+    } else if (kind == "drive") {
+      Drive(step);
+    } else if (kind == "sceneFile") {
+      // As a scene load at a frame's end: shared state, stored keys and assets carry over.
+      std::string why;
+      if (LoadSceneFile(*runtime_, v.get<std::string>(), why)) Ok("scene file " + v.get<std::string>());
+      else Fail("scene file " + v.get<std::string>(), why);
     } else if (kind == "expect") {
       Expect(v);
+    }
+  }
+
+  // The autopilot drives the vehicle through the points; the step holds when it arrives in time.
+  void Drive(const json& step) {
+    const std::string path = step["drive"].get<std::string>();
+    const std::string what = "drive " + path + " through " + step["through"].dump();
+    engine::SceneObject* o = Object(path, what);
+    if (!o) return;
+    auto* vehicle = o->Get<packages::VehicleController>();
+    if (!vehicle) return Fail(what, "no VehicleController on " + path);
+    std::vector<engine::Vec3> points;
+    for (const json& p : step["through"]) points.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+    vehicle->StartAutopilot(std::move(points), step["speed"].get<float>());
+    const auto limit = std::llround(step["seconds"].get<double>() / kHeadlessFrameTime);
+    long long frames = 0;
+    for (; frames < limit && !vehicle->AutopilotArrived(); ++frames) runtime_->Frame(kHeadlessFrameTime);
+    if (vehicle->AutopilotArrived()) {
+      std::ostringstream took;
+      took << what << " (" << static_cast<double>(frames) * kHeadlessFrameTime << " s)";
+      Ok(took.str());
+    } else {
+      const engine::Vec3 at = o->GetTransform().Position();
+      std::ostringstream where;
+      where << "not there after " << step["seconds"].get<double>() << " s; the vehicle is at [" << at.x << ", "
+            << at.y << ", " << at.z << "]";
+      vehicle->StopAutopilot();
+      Fail(what, where.str());
     }
   }
 
@@ -388,7 +437,7 @@ private:
       if (property == "mainTexture") found = m->mainTexture ? json(m->mainTexture->name) : json(nullptr);
       else if (m->HasColor(property)) found = ToJson(engine::FieldScalar(m->GetColor(property)));
       else if (m->HasFloat(property)) found = m->GetFloat(property);
-      Compare(what + " " + property, expected, found);
+      Compare("expect material " + target + " " + property + " = " + expected.dump(), expected, found);
     } else if (kind == "log") {
       const auto count = runtime_->GetLog().Count(target);
       if (e.contains("count")) Compare(what + " (count)", e["count"], count);

@@ -6,6 +6,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "game/career/VehicleLink.h"
 #include "game/state/SceneNames.h"
 #include "game/state/Shared.h"
 #include "packages/PackageTypes.h"
@@ -46,6 +47,7 @@ void RegisterGameTypes() {
 void InstallGame(engine::Runtime& runtime) {
   RegisterGameTypes();
   runtime.SetService(std::make_shared<SharedState>());
+  ConnectVehicle(runtime);  // engine sounds wait for the HUD's engine start, in every scene
   runtime.GetScenes().SetBuildList(
       {std::string(scenes::MainMenu), std::string(scenes::city), std::string(scenes::parking)});
 }

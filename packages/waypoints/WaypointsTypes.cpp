@@ -1,7 +1,9 @@
+#include "engine/core/Fields.h"
 #include "packages/PackageTypes.h"
+#include "packages/waypoints/WaypointMover.h"
 
 namespace packages {
 
-void RegisterWaypointsTypes() {}
+void RegisterWaypointsTypes() { engine::Types().Add<WaypointMover>(); }
 
 }  // namespace packages

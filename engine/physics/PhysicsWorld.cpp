@@ -1,0 +1,542 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/BoxVolume.h"
+#include "engine/physics/PhysicsBody.h"
+
+namespace engine {
+
+namespace {
+
+int CellOf(float coordinate) {
+  // Far-off or broken coordinates land in the outermost cells rather than overflowing.
+  const float cell = std::floor(coordinate / PhysicsWorld::kCellSize);
+  return static_cast<int>(std::clamp(cell, -1.0e6f, 1.0e6f));
+}
+
+std::uint64_t CellKey(int cx, int cz) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cx)) << 32) | static_cast<std::uint32_t>(cz);
+}
+
+bool BoundsOverlap(Vec3 alo, Vec3 ahi, Vec3 blo, Vec3 bhi) {
+  return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y && alo.z <= bhi.z && blo.z <= ahi.z;
+}
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A mass the step can use: bad values count as 1 (Integrate reports them).
+float UsableMass(const PhysicsBody& body) {
+  return body.mass > 0 && std::isfinite(body.mass) ? body.mass : 1.0f;
+}
+
+bool PairLess(std::uint64_t alo, std::uint64_t ahi, std::uint64_t blo, std::uint64_t bhi) {
+  return alo != blo ? alo < blo : ahi < bhi;
+}
+
+}  // namespace
+
+PhysicsWorld& PhysicsWorld::Of(Runtime& runtime) {
+  if (PhysicsWorld* existing = runtime.Service<PhysicsWorld>()) return *existing;
+  auto world = std::make_shared<PhysicsWorld>(runtime);
+  PhysicsWorld* raw = world.get();
+  runtime.SetService(std::move(world));
+  runtime.AddFixedStepHook([raw](float dt) { raw->Step(dt); });
+  return *raw;
+}
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime) {}
+
+// --- registration -------------------------------------------------------------------------
+
+void PhysicsWorld::Add(PhysicsBody& body) {
+  if (std::find(bodies_.begin(), bodies_.end(), &body) == bodies_.end()) bodies_.push_back(&body);
+  bodiesChanged_ = true;
+}
+
+void PhysicsWorld::Remove(PhysicsBody& body) {
+  std::erase(bodies_, &body);
+  for (Slot& s : slots_)
+    if (s.body == &body) {
+      s.body = nullptr;
+      s.moving = false;
+    }
+  bodiesChanged_ = true;
+}
+
+void PhysicsWorld::Add(BoxVolume& volume) {
+  if (volume.slot_ >= 0) return;
+  int index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<int>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& s = slots_[static_cast<std::size_t>(index)];
+  s = Slot{};
+  s.volume = &volume;
+  s.body = volume.AttachedBody();
+  s.serial = nextSerial_++;
+  volume.slot_ = index;
+}
+
+void PhysicsWorld::Remove(BoxVolume& volume) {
+  const int index = volume.slot_;
+  if (index < 0) return;
+  Slot& s = slots_[static_cast<std::size_t>(index)];
+  const std::uint64_t serial = s.serial;
+  Unlink(s);
+  // Its pairs end here, silently; queued events for it are skipped by their serial.
+  std::erase_if(pairs_, [serial](const Pair& p) { return p.lo == serial || p.hi == serial; });
+  std::erase(moving_, index);
+  s.volume = nullptr;
+  s.body = nullptr;
+  s.serial = 0;
+  s.valid = false;
+  s.moving = false;
+  freeSlots_.push_back(index);
+  volume.slot_ = -1;
+}
+
+// --- the step -----------------------------------------------------------------------------
+
+void PhysicsWorld::Step(float dt) {
+  for (std::size_t i = 0; i < stepHooks_.size(); ++i) stepHooks_[i](dt);
+  if (bodiesChanged_) {
+    bodiesChanged_ = false;
+    for (Slot& s : slots_)
+      if (s.volume) s.body = s.volume->AttachedBody();
+  }
+  Integrate(dt);
+  moving_.clear();
+  Memo memo;
+  for (std::size_t i = 0; i < slots_.size(); ++i) UpdateSlot(static_cast<int>(i), memo);
+  Resolve();
+  FindPairs();
+  Settle();
+  Deliver();
+}
+
+void PhysicsWorld::Warn(PhysicsBody& body, const char* what) {
+  if (body.warned_) return;
+  body.warned_ = true;
+  runtime_.GetLog().Warning(std::string("physics body on ") + body.Object().Path() + ": " + what);
+}
+
+void PhysicsWorld::Integrate(float dt) {
+  for (PhysicsBody* b : bodies_) {
+    if (!b->IsActiveAndEnabled()) continue;
+    if (b->isKinematic) {
+      b->velocity = {};
+      b->angularVelocity = 0;
+      b->force_ = {};
+      continue;
+    }
+    const float mass = UsableMass(*b);
+    if (mass != b->mass) Warn(*b, "mass must be a positive number; 1 is used");
+    float drag = b->drag;
+    if (!(drag >= 0) || !std::isfinite(drag)) {
+      Warn(*b, "drag must be a number of 0 or more; 0 is used");
+      drag = 0;
+    }
+    const float damping = std::max(0.0f, 1.0f - drag * dt);
+    Vec3 v = (b->velocity + b->force_ * (dt / mass)) * damping;
+    float spin = b->angularVelocity * damping;
+    b->force_ = {};
+    v.y = 0;  // driving stays on the ground plane
+    if (!Finite(v) || !std::isfinite(spin)) {
+      Warn(*b, "velocity or force is not a finite number; the body is stopped");
+      v = {};
+      spin = 0;
+    }
+    b->velocity = v;
+    Transform& t = b->GetTransform();
+    if (v.x != 0 || v.z != 0) t.SetPosition(t.Position() + v * dt);
+    if (!b->freezeRotation) {
+      b->angularVelocity = spin;
+      if (spin != 0) t.SetRotation(Quat::AngleAxis(spin * dt, {0, 1, 0}) * t.Rotation());
+    }
+  }
+}
+
+PhysicsWorld::Link PhysicsWorld::LinkOf(const SceneObject& o) {
+  static_assert(sizeof(Link) == sizeof(void*) + 10 * sizeof(float), "compared bitwise: no padding");
+  const Transform& t = o.GetTransform();
+  return {&o, t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+}
+
+// Whether the volume's object or one of its ancestors moved, turned, scaled or changed
+// parent since the last step. Compared bitwise: cheap, and a NaN compares equal to itself.
+bool PhysicsWorld::RefreshChain(Slot& s, Memo& memo, bool& parentsChanged) {
+  const SceneObject& self = s.volume->Object();
+  bool changed = false;
+  const Link now = LinkOf(self);
+  if (std::memcmp(&s.self, &now, sizeof(Link)) != 0) {
+    s.self = now;
+    changed = true;
+  }
+  const SceneObject* parent = self.Parent();
+  if (s.seen && s.parent == parent && parent == memo.parent && s.ancestors.size() == memo.depth && !memo.changed)
+    return changed;
+  s.seen = true;
+  s.parent = parent;
+
+  bool lineChanged = false;
+  std::size_t k = 0;
+  for (const SceneObject* o = parent; o; o = o->Parent(), ++k) {
+    const Link link = LinkOf(*o);
+    if (k == s.ancestors.size()) {
+      s.ancestors.push_back(link);
+      lineChanged = parentsChanged = true;
+      continue;
+    }
+    Link& old = s.ancestors[k];
+    if (std::memcmp(&old, &link, sizeof(Link)) == 0) continue;
+    if (old.object != o) parentsChanged = true;
+    lineChanged = true;
+    old = link;
+  }
+  if (k != s.ancestors.size()) {
+    s.ancestors.resize(k);
+    lineChanged = parentsChanged = true;
+  }
+  // A sibling's snapshot of this line is as old as this one was: it gets the same answer.
+  memo = {parent, k, lineChanged || parentsChanged};
+  return changed || lineChanged;
+}
+
+void PhysicsWorld::MakeBox(Slot& s) {
+  const BoxVolume& v = *s.volume;
+  s.box = v.WorldBox();
+  s.lo = s.box.Min();
+  s.hi = s.box.Max();
+  s.center = v.center;
+  s.size = v.size;
+  s.valid = s.box.Finite() && Finite(s.lo) && Finite(s.hi);
+  if (!s.valid && !s.warned) {
+    s.warned = true;
+    runtime_.GetLog().Warning("box volume on " + v.Object().Path() +
+                              " has a position, rotation or size that is not a finite number; it is ignored");
+  }
+}
+
+void PhysicsWorld::UpdateSlot(int index, Memo& memo) {
+  Slot& s = slots_[static_cast<std::size_t>(index)];
+  if (!s.volume) return;
+  BoxVolume& v = *s.volume;
+  if (v.IsDestroyPending()) {  // destroyed this frame; its OnDisable comes at the frame's end
+    Unlink(s);
+    s.valid = false;
+    s.moving = false;
+    return;
+  }
+  bool parentsChanged = false;
+  const bool moved = RefreshChain(s, memo, parentsChanged);
+  if (parentsChanged) s.body = v.AttachedBody();
+  s.moving = s.body && s.body->IsActiveAndEnabled();
+  if (s.moving) {
+    Unlink(s);
+    MakeBox(s);
+    if (s.valid) moving_.push_back(index);
+    return;
+  }
+  if (s.inGrid && !moved && v.center == s.center && v.size == s.size) return;
+  Unlink(s);
+  MakeBox(s);
+  if (s.valid) Insert(index);
+}
+
+// --- the grid -----------------------------------------------------------------------------
+
+void PhysicsWorld::Insert(int index) {
+  Slot& s = slots_[static_cast<std::size_t>(index)];
+  s.cx0 = CellOf(s.lo.x);
+  s.cz0 = CellOf(s.lo.z);
+  s.cx1 = CellOf(s.hi.x);
+  s.cz1 = CellOf(s.hi.z);
+  const long long cells = static_cast<long long>(s.cx1 - s.cx0 + 1) * (s.cz1 - s.cz0 + 1);
+  s.inGrid = true;
+  s.large = cells > kMaxCellsPerVolume;
+  if (s.large) {
+    large_.push_back(index);
+    return;
+  }
+  for (int cx = s.cx0; cx <= s.cx1; ++cx)
+    for (int cz = s.cz0; cz <= s.cz1; ++cz) cells_[CellKey(cx, cz)].push_back(index);
+}
+
+void PhysicsWorld::Unlink(Slot& s) {
+  if (!s.inGrid) return;
+  s.inGrid = false;
+  const int index = static_cast<int>(&s - slots_.data());
+  auto drop = [index](std::vector<int>& list) {
+    auto it = std::find(list.begin(), list.end(), index);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+  };
+  if (s.large) {
+    drop(large_);
+    return;
+  }
+  for (int cx = s.cx0; cx <= s.cx1; ++cx)
+    for (int cz = s.cz0; cz <= s.cz1; ++cz)
+      if (auto it = cells_.find(CellKey(cx, cz)); it != cells_.end()) drop(it->second);
+}
+
+// Visits each grid volume whose cells meet the bounds, once.
+template <class F>
+void PhysicsWorld::Query(Vec3 lo, Vec3 hi, F&& visit) const {
+  ++queryStamp_;
+  auto once = [&](int index) {
+    const Slot& s = slots_[static_cast<std::size_t>(index)];
+    if (s.stamp == queryStamp_) return;
+    s.stamp = queryStamp_;
+    if (BoundsOverlap(lo, hi, s.lo, s.hi)) visit(index);
+  };
+  for (int index : large_) once(index);
+  const int cx0 = CellOf(lo.x), cz0 = CellOf(lo.z), cx1 = CellOf(hi.x), cz1 = CellOf(hi.z);
+  const long long cells = static_cast<long long>(cx1 - cx0 + 1) * (cz1 - cz0 + 1);
+  if (cells > static_cast<long long>(slots_.size())) {  // a huge query: every volume is cheaper
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i].inGrid) once(static_cast<int>(i));
+    return;
+  }
+  for (int cx = cx0; cx <= cx1; ++cx)
+    for (int cz = cz0; cz <= cz1; ++cz) {
+      auto it = cells_.find(CellKey(cx, cz));
+      if (it == cells_.end()) continue;
+      for (int index : it->second) once(index);
+    }
+}
+
+// --- contacts -----------------------------------------------------------------------------
+
+void PhysicsWorld::MoveBody(PhysicsBody& body, Vec3 delta) {
+  Transform& t = body.GetTransform();
+  t.SetPosition(t.Position() + delta);
+  for (int m : moving_) {
+    Slot& s = slots_[static_cast<std::size_t>(m)];
+    if (s.body != &body) continue;
+    s.box.center += delta;
+    s.lo += delta;
+    s.hi += delta;
+  }
+  const Vec3 n = Normalized(delta);
+  const float into = Dot(body.velocity, n);
+  if (into < 0) body.velocity -= n * into;
+}
+
+void PhysicsWorld::Resolve() {
+  auto dynamicSolid = [](const Slot& s) { return !s.volume->isTrigger && !s.body->isKinematic; };
+  for (int pass = 0; pass < kSolverPasses; ++pass) {
+    bool pushed = false;
+    for (int a : moving_) {
+      Slot& A = slots_[static_cast<std::size_t>(a)];
+      if (!dynamicSolid(A)) continue;
+      Query(A.lo, A.hi, [&](int b) {
+        const Slot& B = slots_[static_cast<std::size_t>(b)];
+        if (B.volume->isTrigger || !B.volume->IsActiveAndEnabled() || !Overlaps(A.box, B.box)) return;
+        const Vec3 push = GroundPushOut(A.box, B.box);
+        if (push.x == 0 && push.z == 0) return;
+        MoveBody(*A.body, push);
+        pushed = true;
+      });
+    }
+    for (std::size_t i = 0; i < moving_.size(); ++i)
+      for (std::size_t j = i + 1; j < moving_.size(); ++j) {
+        Slot& A = slots_[static_cast<std::size_t>(moving_[i])];
+        Slot& B = slots_[static_cast<std::size_t>(moving_[j])];
+        if (A.body == B.body || A.volume->isTrigger || B.volume->isTrigger) continue;
+        const bool dynA = !A.body->isKinematic, dynB = !B.body->isKinematic;
+        if (!dynA && !dynB) continue;
+        if (!BoundsOverlap(A.lo, A.hi, B.lo, B.hi) || !Overlaps(A.box, B.box)) continue;
+        const Vec3 push = GroundPushOut(A.box, B.box);
+        if (push.x == 0 && push.z == 0) continue;
+        // The heavier body gives way less; a kinematic one not at all.
+        float shareA = dynA ? 1.0f : 0.0f;
+        if (dynA && dynB) {
+          const float ma = UsableMass(*A.body), mb = UsableMass(*B.body);
+          shareA = mb / (ma + mb);
+        }
+        PhysicsBody& bodyA = *A.body;
+        PhysicsBody& bodyB = *B.body;
+        if (shareA > 0) MoveBody(bodyA, push * shareA);
+        if (shareA < 1) MoveBody(bodyB, push * (shareA - 1));
+        pushed = true;
+      }
+    if (!pushed) break;
+  }
+}
+
+// --- pairs and events ---------------------------------------------------------------------
+
+void PhysicsWorld::Consider(int a, int b) {
+  const Slot& A = slots_[static_cast<std::size_t>(a)];
+  const Slot& B = slots_[static_cast<std::size_t>(b)];
+  if (!B.valid || !B.volume->IsActiveAndEnabled()) return;
+  if (B.moving && A.body == B.body) return;  // one body's own volumes never pair
+  const bool trigger = A.volume->isTrigger || B.volume->isTrigger;
+  if (trigger) {
+    if (!Overlaps(A.box, B.box)) return;
+  } else {
+    const bool dynA = !A.body->isKinematic;
+    const bool dynB = B.moving && !B.body->isKinematic;
+    if (!dynA && !dynB) return;
+    if (!Overlaps(A.box, B.box, kContactSkin)) return;
+  }
+  Pair p;
+  p.kind = trigger ? Kind::Trigger : Kind::Contact;
+  if (A.serial < B.serial) {
+    p.lo = A.serial, p.hi = B.serial, p.a = a, p.b = b;
+  } else {
+    p.lo = B.serial, p.hi = A.serial, p.a = b, p.b = a;
+  }
+  found_.push_back(p);
+}
+
+void PhysicsWorld::FindPairs() {
+  found_.clear();
+  const Vec3 skin{kContactSkin, kContactSkin, kContactSkin};
+  for (int a : moving_) {
+    const Slot& A = slots_[static_cast<std::size_t>(a)];
+    Query(A.lo - skin, A.hi + skin, [&](int b) { Consider(a, b); });
+  }
+  for (std::size_t i = 0; i < moving_.size(); ++i)
+    for (std::size_t j = i + 1; j < moving_.size(); ++j) {
+      const Slot& A = slots_[static_cast<std::size_t>(moving_[i])];
+      const Slot& B = slots_[static_cast<std::size_t>(moving_[j])];
+      if (BoundsOverlap(A.lo - skin, A.hi + skin, B.lo, B.hi)) Consider(moving_[i], moving_[j]);
+    }
+  std::sort(found_.begin(), found_.end(), [](const Pair& x, const Pair& y) { return PairLess(x.lo, x.hi, y.lo, y.hi); });
+}
+
+void PhysicsWorld::End(const Pair& p) {
+  if (p.kind != Kind::Trigger) return;
+  const Slot& A = slots_[static_cast<std::size_t>(p.a)];
+  const Slot& B = slots_[static_cast<std::size_t>(p.b)];
+  if (!A.volume || !B.volume || !A.valid || !B.valid) return;
+  if (!A.volume->IsActiveAndEnabled() || !B.volume->IsActiveAndEnabled()) return;
+  if (Overlaps(A.box, B.box)) return;  // it ended for another reason than moving apart
+  events_.push_back({EventKind::Exit, p});
+}
+
+void PhysicsWorld::Settle() {
+  events_.clear();
+  std::size_t i = 0, j = 0;
+  while (i < pairs_.size() || j < found_.size()) {
+    if (j == found_.size() || (i < pairs_.size() && PairLess(pairs_[i].lo, pairs_[i].hi, found_[j].lo, found_[j].hi))) {
+      End(pairs_[i++]);
+      continue;
+    }
+    const Pair& now = found_[j++];
+    if (i < pairs_.size() && pairs_[i].lo == now.lo && pairs_[i].hi == now.hi) {
+      const Pair& before = pairs_[i++];
+      if (before.kind == now.kind) continue;  // it goes on
+      End(before);
+    }
+    events_.push_back({now.kind == Kind::Trigger ? EventKind::Enter : EventKind::Collision, now});
+  }
+  pairs_.swap(found_);
+  std::sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) {
+    if (x.kind != y.kind) return x.kind < y.kind;
+    return PairLess(x.pair.lo, x.pair.hi, y.pair.lo, y.pair.hi);
+  });
+}
+
+bool PhysicsWorld::Live(int slot, std::uint64_t serial) const {
+  const Slot& s = slots_[static_cast<std::size_t>(slot)];
+  return s.serial == serial && s.volume && s.volume->IsActiveAndEnabled();
+}
+
+void PhysicsWorld::Send(EventKind kind, int self, int other) {
+  BoxVolume& volume = *slots_[static_cast<std::size_t>(self)].volume;
+  BoxVolume& argument = *slots_[static_cast<std::size_t>(other)].volume;
+  const Slot& s = slots_[static_cast<std::size_t>(self)];
+  SceneObject* objects[2] = {&volume.Object(), nullptr};
+  if (s.moving && s.body && &s.body->Object() != objects[0]) objects[1] = &s.body->Object();
+  for (SceneObject* object : objects) {
+    if (!object) continue;
+    const auto& components = object->Components();
+    const std::size_t count = components.size();  // behaviours added by a handler wait
+    for (std::size_t k = 0; k < count && k < components.size(); ++k) {
+      Behaviour* b = components[k].get();
+      if (!b->IsActiveAndEnabled()) continue;
+      switch (kind) {
+        case EventKind::Exit: b->OnTriggerExit(argument); break;
+        case EventKind::Enter: b->OnTriggerEnter(argument); break;
+        case EventKind::Collision: b->OnCollisionEnter(argument); break;
+      }
+    }
+  }
+}
+
+void PhysicsWorld::Deliver() {
+  // Handlers may enable volumes (slots_ may grow) or disable them: work by index and serial.
+  for (std::size_t e = 0; e < events_.size(); ++e) {
+    const Event ev = events_[e];
+    const Pair& p = ev.pair;
+    if (!Live(p.a, p.lo) || !Live(p.b, p.hi)) continue;
+    Send(ev.kind, p.a, p.b);
+    if (!Live(p.a, p.lo) || !Live(p.b, p.hi)) continue;
+    Send(ev.kind, p.b, p.a);
+  }
+  events_.clear();
+}
+
+// --- queries ------------------------------------------------------------------------------
+
+std::vector<BoxVolume*> PhysicsWorld::Overlapping(const BoxVolume& volume) const {
+  std::vector<BoxVolume*> out;
+  if (volume.slot_ < 0) return out;
+  const std::uint64_t serial = slots_[static_cast<std::size_t>(volume.slot_)].serial;
+  for (const Pair& p : pairs_) {
+    int other = -1;
+    if (p.lo == serial) other = p.b;
+    if (p.hi == serial) other = p.a;
+    if (other < 0) continue;
+    BoxVolume* v = slots_[static_cast<std::size_t>(other)].volume;
+    if (v && v->IsActiveAndEnabled() && volume.IsActiveAndEnabled()) out.push_back(v);
+  }
+  return out;
+}
+
+bool PhysicsWorld::AreOverlapping(const BoxVolume& a, const BoxVolume& b) const {
+  const auto list = Overlapping(a);
+  return std::find(list.begin(), list.end(), &b) != list.end();
+}
+
+std::optional<RayHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RayFilter filter) const {
+  const Vec3 dir = Normalized(direction);
+  if (Length(dir) == 0 || !(maxDistance > 0) || !Finite(origin)) return std::nullopt;
+  maxDistance = std::min(maxDistance, 1.0e6f);
+  std::optional<RayHit> best;
+  std::uint64_t bestSerial = 0;
+  auto test = [&](int index) {
+    const Slot& s = slots_[static_cast<std::size_t>(index)];
+    if (!s.volume || !s.valid || !s.volume->IsActiveAndEnabled()) return;
+    if (s.volume->isTrigger && !filter.hitTriggers) return;
+    if (filter.ignore && s.body == filter.ignore && s.moving) return;
+    const auto d = RayDistance(s.box, origin, dir, maxDistance);
+    if (!d) return;
+    if (best && (*d > best->distance || (*d == best->distance && s.serial > bestSerial))) return;
+    best = RayHit{s.volume, *d, origin + dir * *d};
+    bestSerial = s.serial;
+  };
+  const Vec3 end = origin + dir * maxDistance;
+  const Vec3 lo{std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)};
+  const Vec3 hi{std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)};
+  Query(lo, hi, test);
+  for (int m : moving_) test(m);
+  return best;
+}
+
+}  // namespace engine

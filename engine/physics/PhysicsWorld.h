@@ -1,0 +1,178 @@
+#pragma once
+// The run's physics: bodies, volumes, their pairs and events, one per Runtime.
+//
+// Each fixed step (0.02 scaled seconds; none while the time scale is 0):
+//   1. step hooks run (a driving model applies its forces here);
+//   2. enabled bodies on active objects are integrated (see PhysicsBody);
+//   3. solid volumes of dynamic bodies are pushed out of the solid volumes of other bodies
+//      and of body-less objects, by the shortest move on the ground plane; the velocity
+//      component into the contact is removed. Two dynamic bodies share the move by mass;
+//   4. pairs are found, then events are delivered.
+//
+// Pairs. Two enabled volumes on active objects, of different bodies, at least one of them
+// belonging to a body:
+//   - a trigger pair while they overlap (true 3D boxes) and at least one is a trigger;
+//     OnTriggerEnter when it starts, OnTriggerExit when it ends because they moved apart;
+//   - a contact while two solid volumes overlap or touch (within kContactSkin) and at least
+//     one belongs to a dynamic body; OnCollisionEnter when it starts, nothing while it lasts.
+// Disabling, deactivating or destroying a volume ends its pairs silently, with no exit; if it
+// comes back while still overlapping, its pairs start again (with enter events). A pair that
+// ends while the boxes still overlap (a body disabled, a trigger flag changed) ends silently.
+//
+// Events go to the enabled behaviours on the volume's own object and on its body's object
+// (once each when that is the same object), with the other volume as argument. A step's
+// events are delivered after its pairs are settled: first exits, then enters, then
+// collisions, each in the order the volumes were enabled, the earlier-enabled volume's side
+// first. Handlers may disable, destroy, enable or move anything: an event side is skipped
+// when either volume was disabled, deactivated or destroyed earlier in the delivery, and a
+// volume moved by a handler is seen at its new place in the next step.
+//
+// Broad phase: volumes without a live body sit in a uniform grid on the ground plane. Each
+// step only compares their object's (and, once per group of siblings, their ancestors')
+// local pose and their box fields with the last step's, and re-inserts the few that changed;
+// volumes of bodies are compared with the grid cells they cover and with each other. A
+// steady step does not allocate.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/Obb.h"
+
+namespace engine {
+
+class Runtime;
+class SceneObject;
+class PhysicsBody;
+class BoxVolume;
+
+struct RayHit {
+  BoxVolume* volume = nullptr;
+  float distance = 0;
+  Vec3 point;
+};
+
+struct RayFilter {
+  const PhysicsBody* ignore = nullptr;  // the caster's own body
+  bool hitTriggers = false;
+};
+
+class PhysicsWorld {
+public:
+  static constexpr float kContactSkin = 0.01f;  // a resting contact lasts while this close
+  static constexpr float kCellSize = 10;        // grid cell edge on the ground plane
+  static constexpr int kMaxCellsPerVolume = 64;  // larger volumes are checked by every query
+  static constexpr int kSolverPasses = 4;
+
+  // The run's world, created on first use and hooked into the fixed steps.
+  static PhysicsWorld& Of(Runtime& runtime);
+
+  explicit PhysicsWorld(Runtime& runtime);
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // One fixed step (the runtime's fixed-step hook calls it).
+  void Step(float dt);
+  // Runs at the start of every step, before bodies move, for the run's lifetime.
+  void AddStepHook(std::function<void(float)> hook) { stepHooks_.push_back(std::move(hook)); }
+
+  // The volumes in a pair with this one (trigger pairs and contacts) as of the last step,
+  // leaving out any disabled since.
+  std::vector<BoxVolume*> Overlapping(const BoxVolume& volume) const;
+  bool AreOverlapping(const BoxVolume& a, const BoxVolume& b) const;
+  // The nearest volume along a ray, as the volumes stood at the last step.
+  std::optional<RayHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, RayFilter filter = {}) const;
+
+  // Registration, from the components' OnEnable and OnDisable.
+  void Add(PhysicsBody& body);
+  void Remove(PhysicsBody& body);
+  void Add(BoxVolume& volume);
+  void Remove(BoxVolume& volume);
+
+private:
+  // A volume's object and ancestors as last seen, to notice moves and re-parenting.
+  struct Link {
+    const SceneObject* object = nullptr;
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  struct Slot {
+    // Looked at every step: kept together at the front.
+    BoxVolume* volume = nullptr;  // null: a free slot
+    PhysicsBody* body = nullptr;  // the nearest body, live or not
+    Link self;                    // the volume's own object as last seen
+    const SceneObject* parent = nullptr;  // the first of ancestors, as last seen
+    Vec3 center, size;                    // the volume's fields when box was made
+    bool seen = false;    // self, parent and ancestors have been filled in
+    bool valid = false;   // box is made and finite
+    bool moving = false;  // has a live body this step
+    bool inGrid = false;
+    bool large = false;   // in large_ instead of cells
+    bool warned = false;  // a non-finite box has been reported
+    mutable std::uint32_t stamp = 0;  // last query that reported it
+    std::uint64_t serial = 0;         // order of enabling; 0 for a free slot
+    Obb box;
+    Vec3 lo, hi;  // world-aligned bounds of box
+    int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;
+    std::vector<Link> ancestors;  // parent first
+  };
+  enum class Kind : std::uint8_t { Trigger, Contact };
+  struct Pair {
+    std::uint64_t lo = 0, hi = 0;  // serials, lo < hi
+    int a = -1, b = -1;            // slots of lo and hi
+    Kind kind = Kind::Trigger;
+  };
+  enum class EventKind : std::uint8_t { Exit, Enter, Collision };
+  struct Event {
+    EventKind kind;
+    Pair pair;
+  };
+
+  // What the last full look at a parent's line of ancestors found, within one step; the
+  // volumes of sibling objects (enabled one after another) share it.
+  struct Memo {
+    const SceneObject* parent = nullptr;
+    std::size_t depth = 0;
+    bool changed = true;
+  };
+
+  void Integrate(float dt);
+  void UpdateSlot(int index, Memo& memo);
+  static Link LinkOf(const SceneObject& object);
+  bool RefreshChain(Slot& slot, Memo& memo, bool& parentsChanged);
+  void MakeBox(Slot& slot);
+  void Insert(int index);
+  void Unlink(Slot& slot);
+  template <class F>
+  void Query(Vec3 lo, Vec3 hi, F&& visit) const;
+  void Resolve();
+  void MoveBody(PhysicsBody& body, Vec3 delta);
+  void FindPairs();
+  void Consider(int a, int b);
+  void Settle();
+  void End(const Pair& pair);
+  void Deliver();
+  bool Live(int slot, std::uint64_t serial) const;
+  void Send(EventKind kind, int self, int other);
+  void Warn(PhysicsBody& body, const char* what);
+
+  Runtime& runtime_;
+  std::vector<std::function<void(float)>> stepHooks_;
+  std::vector<PhysicsBody*> bodies_;
+  std::vector<Slot> slots_;
+  std::vector<int> freeSlots_;
+  std::vector<int> moving_;  // slots with a live body, this step
+  std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+  std::vector<int> large_;
+  std::vector<Pair> pairs_;  // current, sorted by (lo, hi)
+  std::vector<Pair> found_;
+  std::vector<Event> events_;
+  std::uint64_t nextSerial_ = 1;
+  mutable std::uint32_t queryStamp_ = 0;
+  bool bodiesChanged_ = false;
+};
+
+}  // namespace engine

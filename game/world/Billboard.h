@@ -1,0 +1,26 @@
+#pragma once
+#include <string_view>
+
+#include "engine/core/Behaviour.h"
+#include "engine/render/Camera.h"
+
+namespace game {
+
+// Keeps its object turned to the main camera, about the vertical only.
+class Billboard : public engine::Behaviour {
+public:
+  static constexpr std::string_view kTypeName = "Billboard";
+
+  void Start() override;
+  void Update() override;
+
+  engine::Camera* CameraInUse() const { return m_Camera; }
+
+  // The main camera: the active one tagged "MainCamera", else the first active camera.
+  static engine::Camera* MainCamera(engine::Runtime& runtime);
+
+private:
+  engine::Camera* m_Camera = nullptr;
+};
+
+}  // namespace game

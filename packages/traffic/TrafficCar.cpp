@@ -1,0 +1,171 @@
+#include "packages/traffic/TrafficCar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxVolume.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "packages/traffic/TrafficLane.h"
+
+namespace packages {
+
+namespace {
+
+engine::Vec3 Flat(engine::Vec3 v) { return {v.x, 0, v.z}; }
+
+float YawOf(engine::Vec3 direction) { return std::atan2(direction.x, direction.z) * engine::kRadToDeg; }
+
+}  // namespace
+
+float SafeSpeed(float distance, float gap, float braking) {
+  const float room = distance - gap;
+  if (room <= 0 || braking <= 0) return 0;
+  return std::sqrt(2.0f * braking * room);
+}
+
+float NextSpeed(float speed, float target, float acceleration, float braking, float dt) {
+  if (target > speed) return std::min(target, speed + acceleration * dt);
+  return std::max(target, speed - braking * dt);
+}
+
+void TrafficCar::Awake() {
+  body_ = Object().Get<engine::PhysicsBody>();
+  if (!body_) body_ = &Object().Add<engine::PhysicsBody>();
+  body_->isKinematic = true;  // the car moves itself; the bus is pushed off it, not it off the bus
+  box_ = Object().Get<engine::BoxVolume>();
+  if (!box_) GetLog().Warning("TrafficCar on " + Object().Path() + ": no BoxVolume, so others cannot see it");
+}
+
+float TrafficCar::Cruise() const {
+  if (cruiseSpeed > 0) return cruiseSpeed;
+  return lane ? std::max(0.0f, lane->speed) : 0.0f;
+}
+
+bool TrafficCar::AtEnd() const {
+  return lane && !lane->loop && waypoint >= static_cast<int>(lane->PointCount());
+}
+
+void TrafficCar::PlaceOnLane(float distance) {
+  if (!lane || lane->PointCount() == 0) return;
+  std::size_t next = 0;
+  const engine::Vec3 at = lane->PointAt(distance, &next);
+  waypoint = static_cast<int>(next);
+  engine::Vec3 ahead = Flat(lane->WorldPoint(next) - at);
+  if (engine::Length(ahead) < 1e-4f && lane->PointCount() > 1) {
+    // On a waypoint already: face the segment that leaves it.
+    ahead = Flat(lane->WorldPoint(lane->NextIndex(next) % lane->PointCount()) - at);
+  }
+  engine::Transform& t = GetTransform();
+  t.SetPosition(at);
+  if (engine::Length(ahead) > 1e-4f) t.SetRotation(engine::Quat::Euler(0, YawOf(ahead), 0));
+  speed = 0;
+  holding = false;
+}
+
+float TrafficCar::Sense(float range, engine::BoxVolume** hit) const {
+  if (hit) *hit = nullptr;
+  const engine::Transform& t = GetTransform();
+  const engine::Vec3 forward = engine::Normalized(Flat(t.Forward()));
+  const engine::Vec3 right = engine::Normalized(Flat(t.Right()));
+  engine::Vec3 centre = t.Position();
+  float front = 1.0f, side = 0.5f;
+  if (box_) {
+    const engine::Obb box = box_->WorldBox();
+    centre = box.center;
+    front = box.Radius(forward);
+    side = box.Radius(right) * 0.8f;
+  }
+  const engine::PhysicsWorld& world = engine::PhysicsWorld::Of(GetRuntime());
+  engine::RayFilter filter;
+  filter.ignore = body_;
+  const engine::Vec3 origin = centre + forward * (front + 0.01f);
+  float nearest = range;
+  // Two rays near the front corners see anything at least as wide as the gap between them;
+  // a centre ray would cost a third more for poles and cones, which are not in lanes.
+  for (float offset : {-side, side}) {
+    if (auto ray = world.Raycast(origin + right * offset, forward, range, filter); ray && ray->distance < nearest) {
+      nearest = ray->distance;
+      if (hit) *hit = ray->volume;
+    }
+  }
+  return nearest;
+}
+
+void TrafficCar::Update() {
+  if (!lane || lane->PointCount() == 0) {
+    if (!reported_) GetLog().Warning("TrafficCar on " + Object().Path() + ": no lane with points to follow");
+    reported_ = true;
+    speed = 0;
+    return;
+  }
+  const float dt = GetTime().deltaTime;
+  if (dt <= 0) return;
+  engine::Transform& t = GetTransform();
+  const engine::Vec3 position = t.Position();
+  const int count = static_cast<int>(lane->PointCount());
+  if (waypoint < 0 || (waypoint >= count && lane->loop)) waypoint = 0;
+
+  // Move on past every waypoint reached or already passed.
+  for (int guard = 0; guard < count && !AtEnd(); ++guard) {
+    const std::size_t wp = static_cast<std::size_t>(waypoint);
+    const engine::Vec3 to = Flat(lane->WorldPoint(wp) - position);
+    bool reached = engine::Length(to) <= kReach;
+    const bool hasPrevious = wp > 0 || lane->loop;
+    if (!reached && hasPrevious && count > 1) {
+      const std::size_t previous = wp > 0 ? wp - 1 : lane->PointCount() - 1;
+      const engine::Vec3 segment = Flat(lane->WorldPoint(wp) - lane->WorldPoint(previous));
+      reached = engine::Dot(to, segment) <= 0;
+    }
+    if (!reached) break;
+    waypoint = static_cast<int>(lane->NextIndex(wp));
+  }
+
+  const float cruise = Cruise();
+  const float range = speed * speed / (2.0f * std::max(braking, 0.1f)) + gap + kSenseMargin;
+  const float clear = Sense(range, &blocker_);
+  float target = AtEnd() ? 0.0f : std::min(cruise, SafeSpeed(clear, gap, braking));
+  if (!lane->loop && waypoint == count - 1) {
+    // The end of an open lane: brake to stand on its last point.
+    const float left = engine::Length(Flat(lane->WorldPoint(static_cast<std::size_t>(waypoint)) - position));
+    target = std::min(target, SafeSpeed(left, 0, braking));
+  }
+  holding = blocker_ != nullptr && target < cruise;
+  speed = NextSpeed(speed, target, acceleration, braking, dt);
+  float step = speed * dt;
+  if (blocker_) {
+    // Never into what is ahead, whatever the speed: a sudden obstacle stops the car hard.
+    const float room = std::max(0.0f, clear - kMinGap);
+    if (step > room) {
+      step = room;
+      speed = step / dt;
+    }
+  }
+  if (step <= 0) return;
+
+  float yaw = t.EulerAngles().y;
+  if (!AtEnd()) {
+    const engine::Vec3 to = Flat(lane->WorldPoint(static_cast<std::size_t>(waypoint)) - position);
+    if (engine::Length(to) > 1e-4f) {
+      const float turn = engine::WrapAngle(YawOf(to) - yaw);
+      const float most = step / std::max(turnRadius, 0.1f) * engine::kRadToDeg;
+      yaw += std::clamp(turn, -most, most);
+    }
+  }
+  const engine::Quat rotation = engine::Quat::Euler(0, yaw, 0);
+  const engine::Vec3 moved = position + rotation * engine::Vec3{0, 0, step};
+  if (body_) {
+    body_->MoveRotation(rotation);
+    body_->MovePosition(moved);
+  } else {
+    t.SetRotation(rotation);
+    t.SetPosition(moved);
+  }
+}
+
+}  // namespace packages

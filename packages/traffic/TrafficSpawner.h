@@ -1,0 +1,48 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "packages/traffic/TrafficLane.h"
+
+namespace packages {
+
+class TrafficCar;
+
+// Fills its lanes with computer cars when its scene starts: `carsPerLane` cars, `spacing`
+// apart from each lane's first point, each a box of `carSize` with a kinematic body, a solid
+// volume and a painted box for the renderer. A car that reaches the end of an open lane goes
+// back to the lane's start once the start is clear.
+class TrafficSpawner : public engine::Behaviour {
+public:
+  static constexpr std::string_view kTypeName = "TrafficSpawner";
+  static void Describe(engine::TypeBuilder<TrafficSpawner>& t) {
+    t.Field("lanes", &TrafficSpawner::lanes)
+        .Field("carsPerLane", &TrafficSpawner::carsPerLane)
+        .Field("spacing", &TrafficSpawner::spacing)
+        .Field("carSize", &TrafficSpawner::carSize)
+        .Field("cruiseSpeed", &TrafficSpawner::cruiseSpeed)
+        .Field("colors", &TrafficSpawner::colors);
+  }
+
+  static constexpr int kMaxCarsPerLane = 64;
+
+  std::vector<TrafficLane*> lanes;
+  int carsPerLane = 3;
+  float spacing = 15;  // between cars along a lane
+  engine::Vec3 carSize{1.8f, 1.5f, 4.2f};
+  float cruiseSpeed = 0;  // 0: each lane's own speed
+  std::vector<engine::Color> colors;  // painted in turn; none: a plain grey
+
+  void Start() override;
+  void Update() override;
+
+  const std::vector<TrafficCar*>& Cars() const { return cars_; }
+
+private:
+  bool StartIsClear(const TrafficLane& lane) const;
+
+  std::vector<TrafficCar*> cars_;
+};
+
+}  // namespace packages
