@@ -15,6 +15,7 @@
 #include "engine/render/Texture.h"
 #include "game/state/Shared.h"
 #include "game/state/SharedStateTable.h"
+#include "packages/ads/AdServices.h"
 #include "packages/vehicle/VehicleController.h"
 
 namespace app {
@@ -141,7 +142,11 @@ void CheckStep(const json& step, const std::string& at, std::vector<Broken>& bro
     if (!need(!what.empty(), "unknown expectation; one of pref, shared, active, text, value, field, material, log, "
                              "scene, buildIndex, link"))
       return;
-    if (what == "ads") need(false, "ad-call expectations need the ads package, which this build does not have yet");
+    if (what == "ads")
+      need(v[what].is_string() || (v[what].is_array() && v.value("inOrder", false) &&
+                                   std::all_of(v[what].begin(), v[what].end(), [](const json& t) { return t.is_string(); })),
+           "ads needs a call text (with an optional \"count\"), \"visible\" with \"equals\", or an array of call texts "
+           "with \"inOrder\": true");
     else if (what == "log" || what == "link") need(v[what].is_string(), what + " needs a text");
     else if (what == "scene") need(v[what].is_string(), "scene needs a scene name");
     else if (what == "buildIndex") need(v[what].is_number_integer(), "buildIndex needs a whole number");
@@ -177,6 +182,7 @@ public:
     out_ << "scenario " << path_ << "\n";
     if (preset.contains("prefs") && !SetPrefs(preset["prefs"], "preset")) return Finish();
     if (preset.contains("shared") && !SetShared(preset["shared"], "preset")) return Finish();
+    if (preset.contains("ads") && !SetAds(preset["ads"])) return Finish();
 
     if (doc_.contains("sceneFile")) {
       std::string why;
@@ -269,6 +275,20 @@ private:
           var->value);
       if (!ok) {
         Fail(what + " shared", "\"" + it.key() + "\" has another type");
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Simulation settings of the ad services ("videoFill": false, "rewardedResult": "skipped").
+  bool SetAds(const json& values) {
+    auto& ads = packages::AdServices::Of(*runtime_);
+    for (auto it = values.begin(); it != values.end(); ++it) {
+      std::string why;
+      const std::string text = it->is_string() ? it->get<std::string>() : it->dump();
+      if (!ads.Configure(it.key(), text, why)) {
+        Fail("preset ads", "\"" + it.key() + "\": " + why);
         return false;
       }
     }
@@ -447,6 +467,21 @@ private:
       Compare(what, json(target), runtime_->GetScenes().ActiveName());
     } else if (kind == "buildIndex") {
       Compare(what, e[kind], runtime_->GetScenes().ActiveBuildIndex());
+    } else if (kind == "ads") {
+      auto& ads = packages::AdServices::Of(*runtime_);
+      if (e[kind].is_array()) {
+        std::string missing;
+        if (ads.CalledInOrder(e[kind].get<std::vector<std::string>>(), &missing)) Ok("expect ad calls in order " + target);
+        else Fail("expect ad calls in order " + target, "not called in this order: " + missing);
+      } else if (target == "visible") {
+        Compare(what, expected, ads.VisibleBanners());
+      } else if (e.contains("count")) {
+        Compare(what + " (count)", e["count"], ads.CountCalls(target));
+      } else if (ads.CountCalls(target) > 0) {
+        Ok(what);
+      } else {
+        Fail(what, "no such ad call");
+      }
     } else if (kind == "link") {
       const auto& opened = runtime_->GetLinks().Opened();
       if (std::find(opened.begin(), opened.end(), target) != opened.end()) Ok(what);
@@ -497,7 +532,7 @@ int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std
         broken.push_back({"/preset/clock", "needs a local time \"yyyy-MM-dd HH:mm:ss\""});
       if (preset.contains("seed") && !(preset["seed"].is_number_unsigned() && preset["seed"].get<unsigned long long>() > 0))
         broken.push_back({"/preset/seed", "needs a whole number above 0"});
-      for (const char* key : {"prefs", "shared"})
+      for (const char* key : {"prefs", "shared", "ads"})
         if (preset.contains(key) && !preset[key].is_object())
           broken.push_back({std::string("/preset/") + key, "needs an object of names and values"});
     }

@@ -63,13 +63,13 @@ void Runtime::Frame(float realSeconds) {
   time_.time += time_.deltaTime;
 
   // 1. Input.
-  for (auto& hook : inputHooks_) hook();
+  for (std::size_t i = 0; i < inputHooks_.size(); ++i) inputHooks_[i]();  // a hook may add hooks
 
   // 2. Fixed steps, as scaled time accumulates.
   fixedAccumulator_ += time_.deltaTime;
   int steps = 0;
   while (fixedAccumulator_ + 1e-7 >= Time::kFixedStep && steps < Time::kMaxStepsPerFrame) {
-    for (auto& hook : fixedHooks_) hook(Time::kFixedStep);
+    for (std::size_t i = 0; i < fixedHooks_.size(); ++i) fixedHooks_[i](Time::kFixedStep);
     fixedAccumulator_ -= Time::kFixedStep;
     ++steps;
   }

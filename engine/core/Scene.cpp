@@ -85,7 +85,12 @@ std::size_t Scene::ObjectCount() const {
 void Scene::EndBuild() {
   assert(building_ > 0);
   if (--building_ > 0) return;
-  for (std::size_t i = 0; i < roots_.size(); ++i) roots_[i]->WakeTree();
+  // A root may leave the scene while waking (kept across loads from its Awake): wake the roots
+  // that were there, not the indexes.
+  std::vector<SceneObject*> roots;
+  roots.reserve(roots_.size());
+  for (auto& root : roots_) roots.push_back(root.get());
+  for (SceneObject* root : roots) root->WakeTree();
 }
 
 const std::vector<Behaviour*>& Scene::UpdateOrder() {

@@ -22,13 +22,13 @@ public:
   Texture* mainTexture = nullptr;
 
   // Named properties such as "_Color", "_Exposure", "_AtmosphereThickness".
-  void SetColor(std::string_view property, Color c) { colors_[std::string(property)] = c; }
+  void SetColor(std::string_view property, Color c) { Put(colors_, property, c); }
   Color GetColor(std::string_view property) const {
     auto it = colors_.find(property);
     return it == colors_.end() ? Color{} : it->second;
   }
   bool HasColor(std::string_view property) const { return colors_.find(property) != colors_.end(); }
-  void SetFloat(std::string_view property, float v) { floats_[std::string(property)] = v; }
+  void SetFloat(std::string_view property, float v) { Put(floats_, property, v); }
   float GetFloat(std::string_view property) const {
     auto it = floats_.find(property);
     return it == floats_.end() ? 0.0f : it->second;
@@ -43,6 +43,14 @@ public:
   const std::map<std::string, float, std::less<>>& Floats() const { return floats_; }
 
 private:
+  // Finds the property before making a key: some materials are written every frame.
+  template <class V>
+  static void Put(std::map<std::string, V, std::less<>>& map, std::string_view property, V value) {
+    auto it = map.find(property);
+    if (it != map.end()) it->second = value;
+    else map.emplace(std::string(property), value);
+  }
+
   std::map<std::string, Color, std::less<>> colors_;
   std::map<std::string, float, std::less<>> floats_;
 };

@@ -88,6 +88,13 @@ public:
   bool flag = false;
 };
 
+// Moves its object out of the scene as soon as it wakes, as a long-lived manager does.
+class Keeper : public engine::Behaviour {
+public:
+  static constexpr std::string_view kTypeName = "TestKeeper";
+  void Awake() override { GetRuntime().KeepAcrossLoads(Object()); }
+};
+
 struct Registered {
   Registered() {
     engine::Types().Add<Recorder>();
@@ -328,6 +335,22 @@ TEST(Scenes, LoadKeepsKeptObjectsAndDestroysTheRest) {
   int before = keeper.updates;
   h.Frame();
   EXPECT_EQ(keeper.updates, before + 1) << "kept objects go on updating";
+}
+
+TEST(Scenes, ARootLeavingWhileTheSceneWakesDoesNotStopTheOthersWaking) {
+  std::vector<std::string> journal;
+  Harness h;
+  h.DefineScene("level", [&](engine::Scene& s) {
+    s.CreateObject("Manager").Add<Keeper>();
+    for (const char* name : {"First", "Second"}) {
+      auto& r = s.CreateObject(name).Add<Recorder>();
+      r.label = name;
+      r.journal = &journal;
+    }
+  });
+  h.Load("level");
+  EXPECT_EQ(journal, (std::vector<std::string>{"First.Awake", "First.OnEnable", "Second.Awake", "Second.OnEnable"}));
+  EXPECT_EQ(&h.Find("Manager").GetScene(), &h.Rt().KeptScene());
 }
 
 TEST(Scenes, LastRequestOfAFrameWins) {
