@@ -30,17 +30,21 @@ json ToJson(const engine::FieldScalar& s) {
   return std::visit(
       [](const auto& v) -> json {
         using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, engine::Vec3>) return json::array({v.x, v.y, v.z});
+        if constexpr (std::is_same_v<V, engine::Vec3>)
+          return json::array({v.x, v.y, v.z});
         else if constexpr (std::is_same_v<V, engine::Color>)
           return json::array({v.r * 255.0f, v.g * 255.0f, v.b * 255.0f, v.a * 255.0f});
-        else if constexpr (std::is_same_v<V, engine::SceneObject*>) return v ? json(v->Path()) : json(nullptr);
+        else if constexpr (std::is_same_v<V, engine::SceneObject*>)
+          return v ? json(v->Path()) : json(nullptr);
         else if constexpr (std::is_same_v<V, engine::Behaviour*>)
           return v ? json(v->Object().Path() + ":" + v->Type().name) : json(nullptr);
-        else if constexpr (std::is_same_v<V, engine::Asset*>) return v ? json(v->name) : json(nullptr);
+        else if constexpr (std::is_same_v<V, engine::Asset*>)
+          return v ? json(v->name) : json(nullptr);
         else if constexpr (std::is_same_v<V, engine::OpBinding>)
           return json{{"target", v.target ? v.target->Object().Path() + ":" + v.target->Type().name : ""},
                       {"op", v.op}};
-        else return json(v);
+        else
+          return json(v);
       },
       s);
 }
@@ -74,10 +78,10 @@ struct Broken {
   std::string reason;
 };
 
-const char* const kStepKinds[] = {"frames", "seconds", "press",  "call", "move",      "timeScale", "clock",
-                                  "advanceClock", "prefs", "shared", "load", "sceneFile", "drive", "expect"};
-const char* const kExpectKinds[] = {"pref", "shared", "active", "text",  "value", "field",
-                                    "material", "log", "scene", "buildIndex", "link", "ads"};
+const char* const kStepKinds[] = {"frames",       "seconds", "press",  "call", "move",      "timeScale", "clock",
+                                  "advanceClock", "prefs",   "shared", "load", "sceneFile", "drive",     "expect"};
+const char* const kExpectKinds[] = {"pref",     "shared", "active", "text",       "value", "field",
+                                    "material", "log",    "scene",  "buildIndex", "link",  "ads"};
 
 std::string StepKind(const json& step) {
   for (const char* kind : kStepKinds)
@@ -98,20 +102,25 @@ void CheckStep(const json& step, const std::string& at, std::vector<Broken>& bro
   };
   if (!need(step.is_object(), "a step is an object such as {\"frames\": 10}")) return;
   const std::string kind = StepKind(step);
-  if (!need(!kind.empty(), "unknown step; a step has one of frames, seconds, press, call, move, timeScale, clock, "
-                           "advanceClock, prefs, shared, load, sceneFile, drive, expect"))
+  if (!need(!kind.empty(),
+            "unknown step; a step has one of frames, seconds, press, call, move, timeScale, clock, "
+            "advanceClock, prefs, shared, load, sceneFile, drive, expect"))
     return;
   const json& v = step[kind];
-  if (kind == "frames") need(v.is_number_integer() && v.get<long long>() >= 0, "frames needs a whole number >= 0");
+  if (kind == "frames")
+    need(v.is_number_integer() && v.get<long long>() >= 0, "frames needs a whole number >= 0");
   else if (kind == "seconds" || kind == "advanceClock")
     need(v.is_number() && v.get<double>() >= 0, kind + " needs a number >= 0");
-  else if (kind == "timeScale") need(v.is_number() && v.get<double>() >= 0, "timeScale needs a number >= 0");
-  else if (kind == "press") need(v.is_string(), "press needs the path of a button");
+  else if (kind == "timeScale")
+    need(v.is_number() && v.get<double>() >= 0, "timeScale needs a number >= 0");
+  else if (kind == "press")
+    need(v.is_string(), "press needs the path of a button");
   else if (kind == "call") {
     if (need(v.is_string() && v.get<std::string>().find(':') != std::string::npos,
              "call needs \"path:Type\" of a behaviour"))
       need(step.contains("op") && step["op"].is_string(), "call needs \"op\", the operation's name");
-    if (step.contains("arg")) need(step["arg"].is_number_integer() || step["arg"].is_string(), "arg is an int or a string");
+    if (step.contains("arg"))
+      need(step["arg"].is_number_integer() || step["arg"].is_string(), "arg is an int or a string");
   } else if (kind == "move") {
     need(v.is_string(), "move needs the path of an object");
     need(step.contains("to") && step["to"].is_array() && step["to"].size() == 3 &&
@@ -120,9 +129,12 @@ void CheckStep(const json& step, const std::string& at, std::vector<Broken>& bro
   } else if (kind == "clock")
     need(v.is_string() && engine::DateTime::ParseIso(v.get<std::string>()).has_value(),
          "clock needs a local time \"yyyy-MM-dd HH:mm:ss\"");
-  else if (kind == "prefs" || kind == "shared") need(v.is_object(), kind + " needs an object of names and values");
-  else if (kind == "load") need(v.is_string() || v.is_number_integer(), "load needs a scene name or build index");
-  else if (kind == "sceneFile") need(v.is_string(), "sceneFile needs the path of a scene file");
+  else if (kind == "prefs" || kind == "shared")
+    need(v.is_object(), kind + " needs an object of names and values");
+  else if (kind == "load")
+    need(v.is_string() || v.is_number_integer(), "load needs a scene name or build index");
+  else if (kind == "sceneFile")
+    need(v.is_string(), "sceneFile needs the path of a scene file");
   else if (kind == "drive") {
     need(v.is_string(), "drive needs the path of a vehicle");
     const bool points = step.contains("through") && step["through"].is_array() && !step["through"].empty() &&
@@ -135,21 +147,25 @@ void CheckStep(const json& step, const std::string& at, std::vector<Broken>& bro
          "drive needs \"speed\" in km/h above 0");
     need(step.contains("seconds") && step["seconds"].is_number() && step["seconds"].get<double>() > 0,
          "drive needs \"seconds\", the most it may take");
-  }
-  else if (kind == "expect") {
+  } else if (kind == "expect") {
     if (!need(v.is_object(), "expect needs an object such as {\"pref\": \"coins\", \"equals\": 500}")) return;
     const std::string what = ExpectKind(v);
-    if (!need(!what.empty(), "unknown expectation; one of pref, shared, active, text, value, field, material, log, "
-                             "scene, buildIndex, link"))
+    if (!need(!what.empty(),
+              "unknown expectation; one of pref, shared, active, text, value, field, material, log, "
+              "scene, buildIndex, link"))
       return;
     if (what == "ads")
-      need(v[what].is_string() || (v[what].is_array() && v.value("inOrder", false) &&
-                                   std::all_of(v[what].begin(), v[what].end(), [](const json& t) { return t.is_string(); })),
+      need(v[what].is_string() ||
+               (v[what].is_array() && v.value("inOrder", false) &&
+                std::all_of(v[what].begin(), v[what].end(), [](const json& t) { return t.is_string(); })),
            "ads needs a call text (with an optional \"count\"), \"visible\" with \"equals\", or an array of call texts "
            "with \"inOrder\": true");
-    else if (what == "log" || what == "link") need(v[what].is_string(), what + " needs a text");
-    else if (what == "scene") need(v[what].is_string(), "scene needs a scene name");
-    else if (what == "buildIndex") need(v[what].is_number_integer(), "buildIndex needs a whole number");
+    else if (what == "log" || what == "link")
+      need(v[what].is_string(), what + " needs a text");
+    else if (what == "scene")
+      need(v[what].is_string(), "scene needs a scene name");
+    else if (what == "buildIndex")
+      need(v[what].is_number_integer(), "buildIndex needs a whole number");
     else {
       need(v[what].is_string(), what + " needs a name or path");
       need(v.contains("equals"), what + " needs \"equals\"");
@@ -208,8 +224,10 @@ public:
 
 private:
   int Finish() {
-    if (failures_ == 0) out_ << "passed: every step and expectation held\n";
-    else out_ << "FAILED: " << failures_ << " of " << step_ << " steps\n";
+    if (failures_ == 0)
+      out_ << "passed: every step and expectation held\n";
+    else
+      out_ << "FAILED: " << failures_ << " of " << step_ << " steps\n";
     return failures_ == 0 ? 0 : 1;
   }
 
@@ -223,8 +241,7 @@ private:
   void ReportLog() {
     const auto& lines = runtime_->GetLog().Lines();
     for (; logSeen_ < lines.size(); ++logSeen_)
-      if (lines[logSeen_].level != engine::LogLevel::Info)
-        out_ << "     log: " << lines[logSeen_].text << "\n";
+      if (lines[logSeen_].level != engine::LogLevel::Info) out_ << "     log: " << lines[logSeen_].text << "\n";
   }
 
   bool SetPrefs(const json& values, const std::string& what) {
@@ -324,24 +341,31 @@ private:
       const std::string what = "press " + v.get<std::string>();
       if (engine::SceneObject* o = Object(v.get<std::string>(), what)) {
         std::string why;
-        if (PressButton(*o, why)) Ok(what);
-        else Fail(what, why);
+        if (PressButton(*o, why))
+          Ok(what);
+        else
+          Fail(what, why);
       }
     } else if (kind == "call") {
       const std::string what = "call " + v.get<std::string>() + "." + step["op"].get<std::string>();
       if (engine::Behaviour* b = BehaviourAt(v.get<std::string>(), what)) {
         engine::OpArg arg;
         if (step.contains("arg")) {
-          if (step["arg"].is_number_integer()) arg = step["arg"].get<int>();
-          else arg = step["arg"].get<std::string>();
+          if (step["arg"].is_number_integer())
+            arg = step["arg"].get<int>();
+          else
+            arg = step["arg"].get<std::string>();
         }
-        if (b->Call(step["op"].get<std::string>(), arg)) Ok(what);
-        else Fail(what, "no operation " + step["op"].get<std::string>() + " on " + b->Type().name);
+        if (b->Call(step["op"].get<std::string>(), arg))
+          Ok(what);
+        else
+          Fail(what, "no operation " + step["op"].get<std::string>() + " on " + b->Type().name);
       }
     } else if (kind == "move") {
       const std::string what = "move " + v.get<std::string>() + " to " + step["to"].dump();
       if (engine::SceneObject* o = Object(v.get<std::string>(), what)) {
-        o->GetTransform().SetPosition({step["to"][0].get<float>(), step["to"][1].get<float>(), step["to"][2].get<float>()});
+        o->GetTransform().SetPosition(
+            {step["to"][0].get<float>(), step["to"][1].get<float>(), step["to"][2].get<float>()});
         Ok(what);
       }
     } else if (kind == "timeScale") {
@@ -358,16 +382,20 @@ private:
     } else if (kind == "shared") {
       if (SetShared(v, "set")) Ok("set shared " + v.dump());
     } else if (kind == "load") {
-      if (v.is_string()) runtime_->GetScenes().Load(v.get<std::string>());
-      else runtime_->GetScenes().Load(v.get<int>());
+      if (v.is_string())
+        runtime_->GetScenes().Load(v.get<std::string>());
+      else
+        runtime_->GetScenes().Load(v.get<int>());
       Ok("load " + v.dump() + " (at the end of the next frame)");
     } else if (kind == "drive") {
       Drive(step);
     } else if (kind == "sceneFile") {
       // As a scene load at a frame's end: shared state, stored keys and assets carry over.
       std::string why;
-      if (LoadSceneFile(*runtime_, v.get<std::string>(), why)) Ok("scene file " + v.get<std::string>());
-      else Fail("scene file " + v.get<std::string>(), why);
+      if (LoadSceneFile(*runtime_, v.get<std::string>(), why))
+        Ok("scene file " + v.get<std::string>());
+      else
+        Fail("scene file " + v.get<std::string>(), why);
     } else if (kind == "expect") {
       Expect(v);
     }
@@ -394,16 +422,18 @@ private:
     } else {
       const engine::Vec3 at = o->GetTransform().Position();
       std::ostringstream where;
-      where << "not there after " << step["seconds"].get<double>() << " s; the vehicle is at [" << at.x << ", "
-            << at.y << ", " << at.z << "]";
+      where << "not there after " << step["seconds"].get<double>() << " s; the vehicle is at [" << at.x << ", " << at.y
+            << ", " << at.z << "]";
       vehicle->StopAutopilot();
       Fail(what, where.str());
     }
   }
 
   void Compare(const std::string& what, const json& expected, const json& found) {
-    if (Matches(expected, found)) Ok(what);
-    else Fail(what, "expected " + expected.dump() + ", found " + found.dump());
+    if (Matches(expected, found))
+      Ok(what);
+    else
+      Fail(what, "expected " + expected.dump() + ", found " + found.dump());
   }
 
   void Expect(const json& e) {
@@ -415,10 +445,14 @@ private:
 
     if (kind == "pref") {
       json found;
-      if (!prefs.HasKey(target)) found = nullptr;
-      else if (expected.is_string()) found = prefs.GetString(target);
-      else if (expected.is_number_float()) found = prefs.GetFloat(target);
-      else found = prefs.GetInt(target);
+      if (!prefs.HasKey(target))
+        found = nullptr;
+      else if (expected.is_string())
+        found = prefs.GetString(target);
+      else if (expected.is_number_float())
+        found = prefs.GetFloat(target);
+      else
+        found = prefs.GetInt(target);
       // An absent key reads as the type's default, as the game sees it.
       if (found.is_null()) found = expected.is_string() ? json("") : json(0);
       Compare(what, expected, found);
@@ -454,15 +488,21 @@ private:
       if (!m) return Fail(what, "no material " + target);
       const std::string property = e["property"].get<std::string>();
       json found;
-      if (property == "mainTexture") found = m->mainTexture ? json(m->mainTexture->name) : json(nullptr);
-      else if (m->HasColor(property)) found = ToJson(engine::FieldScalar(m->GetColor(property)));
-      else if (m->HasFloat(property)) found = m->GetFloat(property);
+      if (property == "mainTexture")
+        found = m->mainTexture ? json(m->mainTexture->name) : json(nullptr);
+      else if (m->HasColor(property))
+        found = ToJson(engine::FieldScalar(m->GetColor(property)));
+      else if (m->HasFloat(property))
+        found = m->GetFloat(property);
       Compare("expect material " + target + " " + property + " = " + expected.dump(), expected, found);
     } else if (kind == "log") {
       const auto count = runtime_->GetLog().Count(target);
-      if (e.contains("count")) Compare(what + " (count)", e["count"], count);
-      else if (count > 0) Ok(what);
-      else Fail(what, "no log line contains it");
+      if (e.contains("count"))
+        Compare(what + " (count)", e["count"], count);
+      else if (count > 0)
+        Ok(what);
+      else
+        Fail(what, "no log line contains it");
     } else if (kind == "scene") {
       Compare(what, json(target), runtime_->GetScenes().ActiveName());
     } else if (kind == "buildIndex") {
@@ -471,8 +511,10 @@ private:
       auto& ads = packages::AdServices::Of(*runtime_);
       if (e[kind].is_array()) {
         std::string missing;
-        if (ads.CalledInOrder(e[kind].get<std::vector<std::string>>(), &missing)) Ok("expect ad calls in order " + target);
-        else Fail("expect ad calls in order " + target, "not called in this order: " + missing);
+        if (ads.CalledInOrder(e[kind].get<std::vector<std::string>>(), &missing))
+          Ok("expect ad calls in order " + target);
+        else
+          Fail("expect ad calls in order " + target, "not called in this order: " + missing);
       } else if (target == "visible") {
         Compare(what, expected, ads.VisibleBanners());
       } else if (e.contains("count")) {
@@ -484,8 +526,10 @@ private:
       }
     } else if (kind == "link") {
       const auto& opened = runtime_->GetLinks().Opened();
-      if (std::find(opened.begin(), opened.end(), target) != opened.end()) Ok(what);
-      else Fail(what, "not opened; opened: " + json(opened).dump());
+      if (std::find(opened.begin(), opened.end(), target) != opened.end())
+        Ok(what);
+      else
+        Fail(what, "not opened; opened: " + json(opened).dump());
     }
   }
 
@@ -519,30 +563,35 @@ int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std
   }
 
   std::vector<Broken> broken;
-  if (!doc.is_object()) broken.push_back({"", "a scenario is a JSON object"});
+  if (!doc.is_object())
+    broken.push_back({"", "a scenario is a JSON object"});
   else {
     if (doc.contains("scene") && !doc["scene"].is_string()) broken.push_back({"/scene", "needs a scene name"});
     if (doc.contains("sceneFile") && !doc["sceneFile"].is_string())
       broken.push_back({"/sceneFile", "needs a file path"});
     const json preset = doc.value("preset", json::object());
-    if (!preset.is_object()) broken.push_back({"/preset", "needs an object"});
+    if (!preset.is_object())
+      broken.push_back({"/preset", "needs an object"});
     else {
       if (preset.contains("clock") &&
           !(preset["clock"].is_string() && engine::DateTime::ParseIso(preset["clock"].get<std::string>())))
         broken.push_back({"/preset/clock", "needs a local time \"yyyy-MM-dd HH:mm:ss\""});
-      if (preset.contains("seed") && !(preset["seed"].is_number_unsigned() && preset["seed"].get<unsigned long long>() > 0))
+      if (preset.contains("seed") &&
+          !(preset["seed"].is_number_unsigned() && preset["seed"].get<unsigned long long>() > 0))
         broken.push_back({"/preset/seed", "needs a whole number above 0"});
       for (const char* key : {"prefs", "shared", "ads"})
         if (preset.contains(key) && !preset[key].is_object())
           broken.push_back({std::string("/preset/") + key, "needs an object of names and values"});
     }
-    if (!doc.contains("steps") || !doc["steps"].is_array()) broken.push_back({"/steps", "needs an array of steps"});
+    if (!doc.contains("steps") || !doc["steps"].is_array())
+      broken.push_back({"/steps", "needs an array of steps"});
     else
       for (std::size_t i = 0; i < doc["steps"].size(); ++i)
         CheckStep(doc["steps"][i], "/steps/" + std::to_string(i), broken);
   }
   if (!broken.empty()) {
-    for (const auto& b : broken) out << "scenario " << path << ": at " << (b.location.empty() ? "/" : b.location) << ": " << b.reason << "\n";
+    for (const auto& b : broken)
+      out << "scenario " << path << ": at " << (b.location.empty() ? "/" : b.location) << ": " << b.reason << "\n";
     return 2;
   }
   return Runner(path, std::move(doc), options, out).Run();

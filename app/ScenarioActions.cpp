@@ -12,9 +12,12 @@ bool PressButton(engine::SceneObject& object, std::string& why) {
     why = "no button on " + object.Path();
     return false;
   }
-  if (!object.ActiveInHierarchy()) why = object.Path() + " is not active";
-  else if (!button->Enabled()) why = "the button on " + object.Path() + " is disabled";
-  else if (!button->interactable) why = "the button on " + object.Path() + " is not interactable";
+  if (!object.ActiveInHierarchy())
+    why = object.Path() + " is not active";
+  else if (!button->Enabled())
+    why = "the button on " + object.Path() + " is disabled";
+  else if (!button->interactable)
+    why = "the button on " + object.Path() + " is not interactable";
   return button->Click();
 }
 

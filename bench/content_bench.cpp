@@ -6,10 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/content/Content.h"
 #include "engine/core/Runtime.h"
@@ -30,14 +29,14 @@ ordered_json Hud() {
     ordered_json items = ordered_json::array();
     for (int i = 0; i < kItems; ++i) {
       const int n = p * kItems + i;
-      items.push_back({{"name", "Item" + std::to_string(i)},
-                       {"components",
-                        {{{"type", "UiRect"}, {"anchoredPosition", {0, -30 * i, 0}}, {"sizeDelta", {200, 28, 0}}},
-                         {{"type", "Image"}, {"sprite", "Dot"}, {"color", Color(n)}},
-                         {{"type", "Button"},
-                          {"onClick",
-                           {{{"target", "Audio/Player" + std::to_string(n % kPlayers) + ":SoundPlayer"},
-                             {"op", "Play"}}}}}}}});
+      items.push_back(
+          {{"name", "Item" + std::to_string(i)},
+           {"components",
+            {{{"type", "UiRect"}, {"anchoredPosition", {0, -30 * i, 0}}, {"sizeDelta", {200, 28, 0}}},
+             {{"type", "Image"}, {"sprite", "Dot"}, {"color", Color(n)}},
+             {{"type", "Button"},
+              {"onClick",
+               {{{"target", "Audio/Player" + std::to_string(n % kPlayers) + ":SoundPlayer"}, {"op", "Play"}}}}}}}});
     }
     panels.push_back({{"name", "Panel" + std::to_string(p)},
                       {"components", {{{"type", "UiRect"}}, {{"type", "Image"}, {"color", Color(p)}}}},
@@ -55,7 +54,8 @@ ordered_json Audio() {
 }
 
 ordered_json Thing(const std::string& name, int n) {
-  ordered_json components = {{{"type", "MeshRenderer"}, {"primitive", "box"}, {"material", "Road"}, {"color", Color(n)}}};
+  ordered_json components = {
+      {{"type", "MeshRenderer"}, {"primitive", "box"}, {"material", "Road"}, {"color", Color(n)}}};
   if (n % 10 == 0) components.push_back({{"type", "Light"}, {"color", Color(n)}, {"intensity", 1.5}});
   return {{"name", name},
           {"position", {n % 50, 0, n / 50}},
@@ -73,7 +73,8 @@ ordered_json World(bool prefabs) {
                             {"name", "Stall" + std::to_string(s)},
                             {"position", {s * 4, 0, g * 10}},
                             {"overrides", {{"Roof:MeshRenderer", {{"color", Color(g * 100 + s)}}}}}});
-      for (int i = 0; i < kPerGroup - kStallsPerGroup * 5; ++i) children.push_back(Thing("Thing" + std::to_string(i), i));
+      for (int i = 0; i < kPerGroup - kStallsPerGroup * 5; ++i)
+        children.push_back(Thing("Thing" + std::to_string(i), i));
     } else {
       for (int i = 0; i < kPerGroup; ++i) children.push_back(Thing("Thing" + std::to_string(i), g * kPerGroup + i));
     }

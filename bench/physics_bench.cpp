@@ -78,8 +78,7 @@ void BM_PhysicsStep(benchmark::State& state) {
   for (auto _ : state) drive();
   state.counters["allocs/step"] = static_cast<double>(allocations - before) /
                                   static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
-  state.counters["enters/step"] =
-      static_cast<double>(counter.enters) / static_cast<double>(state.iterations() + 2000);
+  state.counters["enters/step"] = static_cast<double>(counter.enters) / static_cast<double>(state.iterations() + 2000);
 }
 BENCHMARK(BM_PhysicsStep)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 

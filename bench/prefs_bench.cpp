@@ -37,8 +37,10 @@ struct Store {
     char pattern[] = "/tmp/busline-prefs-bench-XXXXXX";
     if (mkdtemp(pattern)) dir = pattern;
     std::unique_ptr<engine::PrefsStorage> inner;
-    if (sqlite) inner = backends::SqlitePrefsStorage::Open(dir + "/prefs.db", log);
-    else inner = std::make_unique<engine::MemoryPrefsStorage>();
+    if (sqlite)
+      inner = backends::SqlitePrefsStorage::Open(dir + "/prefs.db", log);
+    else
+      inner = std::make_unique<engine::MemoryPrefsStorage>();
     auto counting = std::make_unique<CountingStorage>(std::move(inner));
     storage = counting.get();
     prefs = std::make_unique<engine::Prefs>(std::move(counting), &log);

@@ -115,9 +115,7 @@ Outcome Classify(int rc) {
   }
 }
 
-std::string Message(sqlite3* db, int rc) {
-  return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-}
+std::string Message(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
 
 // Runs sql and calls row for each result row; returns the first error or SQLITE_OK.
 template <typename Row>
@@ -310,7 +308,8 @@ int SqlitePrefsStorage::ReadAll(Values& out, engine::Log* log) {
   return Each(db_, "SELECT key, kind, value FROM prefs", [&](sqlite3_stmt* row) {
     std::string why;
     std::string key = Text(row, 0);
-    if (auto value = Decode(row, why)) out.insert_or_assign(std::move(key), std::move(*value));
+    if (auto value = Decode(row, why))
+      out.insert_or_assign(std::move(key), std::move(*value));
     else if (log)
       log->Warning("prefs: ignored the stored value of \"" + key + "\" (" + why +
                    "); it stays in the file until the game writes that key");

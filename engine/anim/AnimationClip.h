@@ -31,10 +31,10 @@ struct AnimationTrack {
 
 // An operation called by name when the clip passes a time.
 struct AnimationEvent {
-  float time = 0;     // seconds into the clip; the clip's length for an end event
-  std::string path;   // object whose behaviour is called; empty: the animated object
-  std::string type;   // behaviour class name
-  std::string op;     // operation name
+  float time = 0;    // seconds into the clip; the clip's length for an end event
+  std::string path;  // object whose behaviour is called; empty: the animated object
+  std::string type;  // behaviour class name
+  std::string op;    // operation name
   OpArg arg;
 };
 

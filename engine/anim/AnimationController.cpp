@@ -81,7 +81,8 @@ bool AnimationController::Bind() {
     }
   }
   if (!bound_) {
-    if (FirstReport('d', {})) GetLog().Warning("AnimationController on " + Object().Path() + " has no animator definition");
+    if (FirstReport('d', {}))
+      GetLog().Warning("AnimationController on " + Object().Path() + " has no animator definition");
     return false;
   }
   if (state_ < 0 && FirstReport('n', {}))
@@ -201,8 +202,8 @@ bool AnimationController::FireEvents(const AnimationClip& clip, float from, floa
     Behaviour* target = object ? object->GetByTypeName(e.type) : nullptr;
     if (!target) {
       if (object && FirstReport('e', e.type))
-        GetLog().Warning("AnimationController on " + Object().Path() + ": event " + e.type + ":" + e.op +
-                         " finds no " + e.type + " on " + object->Path());
+        GetLog().Warning("AnimationController on " + Object().Path() + ": event " + e.type + ":" + e.op + " finds no " +
+                         e.type + " on " + object->Path());
     } else {
       target->Call(e.op, e.arg);
     }

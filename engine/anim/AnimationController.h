@@ -34,7 +34,7 @@ public:
   // Jumps to a state, its clip from the start.
   void Play(const std::string& stateName);
 
-  std::string_view CurrentState() const;  // empty before a definition is bound
+  std::string_view CurrentState() const;     // empty before a definition is bound
   float StateTime() const { return time_; }  // seconds into the current clip
   float NormalizedTime() const;              // 0..1 through the current clip
   bool ClipEnded() const { return ended_; }  // a once-clip reached its end

@@ -4,9 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <initializer_list>
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "engine/core/Fields.h"
 
@@ -21,9 +20,12 @@ constexpr std::string_view kAny = "any";
 std::string Escape(std::string_view key) {
   std::string out;
   for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
   return out;
 }
@@ -109,7 +111,8 @@ private:
     for (auto it = ps.begin(); it != ps.end(); ++it) {
       const std::string where = At("/parameters", it.key());
       if (it.key().empty()) return Fail(where, "a parameter needs a name");
-      if (!it.value().is_boolean()) return Fail(where, "a parameter's default must be true or false" + Found(it.value()));
+      if (!it.value().is_boolean())
+        return Fail(where, "a parameter's default must be true or false" + Found(it.value()));
       d.parameters.push_back({it.key(), it.value().get<bool>()});
     }
     return true;
@@ -125,7 +128,8 @@ private:
       if (!s.is_object()) return Fail(at, "expected a state object" + Found(s));
       if (!s.contains("name")) return Fail(at, "a state needs a \"name\"");
       const json& n = s["name"];
-      if (!n.is_string() || n.get<std::string>().empty()) return Fail(At(at, "name"), "expected a non-empty name" + Found(n));
+      if (!n.is_string() || n.get<std::string>().empty())
+        return Fail(At(at, "name"), "expected a non-empty name" + Found(n));
       const std::string name = n.get<std::string>();
       if (name == kAny) return Fail(At(at, "name"), "\"any\" is reserved for transitions from any state");
       if (d.FindState(name) >= 0) return Fail(At(at, "name"), "a second state named " + Quoted(name));
@@ -204,11 +208,16 @@ private:
     if (!t.contains("property")) return Fail(where, "a track needs a \"property\"");
     const json& p = t["property"];
     const std::string name = p.is_string() ? p.get<std::string>() : std::string();
-    if (name == "position") track.property = TrackProperty::Position;
-    else if (name == "rotation") track.property = TrackProperty::Rotation;
-    else if (name == "scale") track.property = TrackProperty::Scale;
-    else if (name == "active") track.property = TrackProperty::Active;
-    else return Fail(At(where, "property"), "expected \"position\", \"rotation\", \"scale\" or \"active\"");
+    if (name == "position")
+      track.property = TrackProperty::Position;
+    else if (name == "rotation")
+      track.property = TrackProperty::Rotation;
+    else if (name == "scale")
+      track.property = TrackProperty::Scale;
+    else if (name == "active")
+      track.property = TrackProperty::Active;
+    else
+      return Fail(At(where, "property"), "expected \"position\", \"rotation\", \"scale\" or \"active\"");
     if (!t.contains("keys")) return Fail(where, "a track needs \"keys\"");
     const json& ks = t["keys"];
     const std::string at = At(where, "keys");
@@ -221,8 +230,8 @@ private:
       AnimationKey key;
       if (!KeyTime(k, kat, hasLength, clip, key.time)) return false;
       if (!track.keys.empty() && key.time < track.keys.back().time)
-        return Fail(At(kat, "time"), "keys must be in time order; " + Num(key.time) + " comes after " +
-                                         Num(track.keys.back().time));
+        return Fail(At(kat, "time"),
+                    "keys must be in time order; " + Num(key.time) + " comes after " + Num(track.keys.back().time));
       if (!k.contains("value")) return Fail(kat, "a key needs a \"value\"");
       const json& v = k["value"];
       if (track.property == TrackProperty::Active) {
@@ -244,7 +253,8 @@ private:
     AnimationEvent event;
     if (e.contains("atEnd")) {
       const json& v = e["atEnd"];
-      if (!v.is_boolean() || !v.get<bool>()) return Fail(At(where, "atEnd"), "atEnd can only be true; give a time instead");
+      if (!v.is_boolean() || !v.get<bool>())
+        return Fail(At(where, "atEnd"), "atEnd can only be true; give a time instead");
       if (e.contains("time")) return Fail(At(where, "time"), "an event has a time or atEnd, not both");
       atEnd = true;
     } else {
@@ -274,8 +284,9 @@ private:
       if (op->arg == ArgKind::None) return Fail(aat, call + " takes no argument");
       if (op->arg == ArgKind::Int) {
         if (!a.is_number_integer()) return Fail(aat, call + " takes an integer argument" + Found(a));
-        const bool fits = a.is_number_unsigned() ? a.get<unsigned long long>() <= static_cast<unsigned long long>(INT_MAX)
-                                                 : (a.get<long long>() >= INT_MIN && a.get<long long>() <= INT_MAX);
+        const bool fits = a.is_number_unsigned()
+                              ? a.get<unsigned long long>() <= static_cast<unsigned long long>(INT_MAX)
+                              : (a.get<long long>() >= INT_MIN && a.get<long long>() <= INT_MAX);
         if (!fits) return Fail(aat, "the integer is out of range");
         event.arg = static_cast<int>(a.get<long long>());
       } else {

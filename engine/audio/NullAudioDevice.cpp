@@ -61,8 +61,10 @@ void NullAudioDevice::Update(float realSeconds) {
     if (v.paused) continue;
     v.position += dt;
     if (v.position < v.length) continue;
-    if (v.loop && v.length > 0) v.position = std::fmod(v.position, v.length);
-    else if (v.loop) v.position = 0;
+    if (v.loop && v.length > 0)
+      v.position = std::fmod(v.position, v.length);
+    else if (v.loop)
+      v.position = 0;
   }
   std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= v.length; });
 }

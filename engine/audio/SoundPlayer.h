@@ -49,7 +49,7 @@ public:
 
   bool IsPlaying() const;  // the main voice plays (false while paused)
   bool IsPaused() const { return paused_; }
-  float time() const;      // seconds into the main voice's clip; 0 when it is not playing
+  float time() const;  // seconds into the main voice's clip; 0 when it is not playing
   void SetTime(float seconds);
   // How loud the player plays: volume, mute and the listener volume together.
   float EffectiveVolume() const;

@@ -11,9 +11,7 @@ std::uint32_t U32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
-std::uint16_t U16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
+std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 bool Tag(const std::uint8_t* p, std::string_view tag) {
   for (std::size_t i = 0; i < 4; ++i)
     if (p[i] != static_cast<std::uint8_t>(tag[i])) return false;
@@ -83,8 +81,10 @@ std::string LoadWav(const std::vector<std::uint8_t>& bytes, SoundClip& out) {
     const std::uint8_t* s = data + i * frameBytes;
     int sum = 0;
     for (std::size_t c = 0; c < channels; ++c) {
-      if (bits == 8) sum += (static_cast<int>(s[c]) - 128) * 256;
-      else sum += static_cast<std::int16_t>(U16(s + 2 * c));
+      if (bits == 8)
+        sum += (static_cast<int>(s[c]) - 128) * 256;
+      else
+        sum += static_cast<std::int16_t>(U16(s + 2 * c));
     }
     samples[i] = static_cast<std::int16_t>(sum / channels);
   }

@@ -41,8 +41,7 @@ std::string Ptr(std::string_view section, std::string_view name, std::string_vie
 
 class AssetFileLoader {
 public:
-  AssetFileLoader(Runtime& runtime, detail::Library& library)
-      : assets_(runtime.GetAssets()), library_(library) {}
+  AssetFileLoader(Runtime& runtime, detail::Library& library) : assets_(runtime.GetAssets()), library_(library) {}
 
   std::vector<LoadError> errors;
 
@@ -391,7 +390,8 @@ private:
     if (!Keys(doc, where, entry, {"file"})) return;
     if (!Free(doc, where, Font::kAssetType, name)) return;
     if (!entry.contains("file") || !entry["file"].is_string()) {
-      Error(doc, entry.contains("file") ? where + "/file" : where, "a font needs \"file\", the path of a TrueType file");
+      Error(doc, entry.contains("file") ? where + "/file" : where,
+            "a font needs \"file\", the path of a TrueType file");
       return;
     }
     const std::string path = Resolve(doc.file, entry["file"].get<std::string>());

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <limits>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace engine::content {
 
@@ -121,8 +121,8 @@ Document ParseDocument(std::string file, std::string_view text) {
       // Content is never this deep; refusing it keeps every later step (some recursive) safe.
       doc.parsed = false;
       doc.root = nullptr;
-      doc.errors = {{doc.file, std::string(kTopLevel),
-                     "values are nested more than " + std::to_string(kMaxJsonDepth) + " deep"}};
+      doc.errors = {
+          {doc.file, std::string(kTopLevel), "values are nested more than " + std::to_string(kMaxJsonDepth) + " deep"}};
     }
   } catch (const Json::parse_error& e) {
     doc.errors.clear();  // a syntax error makes the rest of the file's findings unreliable
@@ -310,8 +310,8 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
     row[0] = i;
     for (std::size_t j = 1; j <= b.size(); ++j) {
       const std::size_t up = row[j];
-      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                        std::tolower(static_cast<unsigned char>(b[j - 1]));
+      const bool same =
+          std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
       row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
       diagonal = up;
     }

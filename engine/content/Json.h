@@ -3,11 +3,10 @@
 // caught, and JSON pointers built only when an error needs one.
 #include <cstdint>
 #include <deque>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/content/Content.h"
 #include "engine/core/Math.h"
@@ -22,9 +21,9 @@ inline constexpr std::string_view kTopLevel = "(top level)";
 struct Document {
   std::string file;
   Json root;
-  bool parsed = false;             // root holds the file's value (duplicate keys still parse)
-  bool missing = false;            // there is no such file
-  std::vector<LoadError> errors;   // unreadable, syntax errors, duplicate keys
+  bool parsed = false;            // root holds the file's value (duplicate keys still parse)
+  bool missing = false;           // there is no such file
+  std::vector<LoadError> errors;  // unreadable, syntax errors, duplicate keys
 };
 
 Document ParseDocument(std::string file, std::string_view text);
@@ -69,8 +68,8 @@ std::string Quoted(std::string_view text);
 // Values as content writes them; false with "expected ..., found ..." otherwise.
 bool NumberFromJson(const Json& v, float& out, std::string& why);
 bool IntFromJson(const Json& v, int& out, std::string& why);
-bool Vec3FromJson(const Json& v, Vec3& out, std::string& why);            // [x, y, z]
-bool ColorFromJson(const Json& v, Color& out, std::string& why);          // [r, g, b(, a)] bytes 0..255
+bool Vec3FromJson(const Json& v, Vec3& out, std::string& why);    // [x, y, z]
+bool ColorFromJson(const Json& v, Color& out, std::string& why);  // [r, g, b(, a)] bytes 0..255
 // "a, b, c"
 std::string JoinNames(const std::vector<std::string>& names);
 

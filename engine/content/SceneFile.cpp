@@ -27,12 +27,12 @@ constexpr int kMaxDepth = 128;               // objects within objects, prefabs 
 constexpr std::size_t kMaxObjects = 200000;  // nested prefabs can multiply quickly
 constexpr std::size_t kMaxErrors = 100;
 
-const std::vector<std::string> kObjectKeys = {"name",  "tag",        "active",  "position",
-                                              "rotation", "scale",   "components", "children"};
+const std::vector<std::string> kObjectKeys = {"name",     "tag",   "active",     "position",
+                                              "rotation", "scale", "components", "children"};
 const std::vector<std::string> kInstanceKeys = {"prefab",   "name",  "tag",        "active",   "position",
                                                 "rotation", "scale", "components", "children", "overrides"};
-const std::vector<std::string> kOverrideObjectKeys = {"active", "tag", "position", "rotation", "scale",
-                                                      "components", "children"};
+const std::vector<std::string> kOverrideObjectKeys = {"active", "tag",        "position", "rotation",
+                                                      "scale",  "components", "children"};
 const std::vector<std::string> kBindingKeys = {"target", "op", "arg"};
 
 // Where the text of a file sits in the scene: references written in a file resolve from the
@@ -91,13 +91,12 @@ public:
       Error(scope, at, "expected an array of objects, found " + Found(objects));
       return;
     }
-    for (std::size_t i = 0; i < objects.size(); ++i) BuildObject(objects[i], locs_.Index(at, i), &scope, nullptr, false);
+    for (std::size_t i = 0; i < objects.size(); ++i)
+      BuildObject(objects[i], locs_.Index(at, i), &scope, nullptr, false);
   }
 
   // A prefab by name as a run-time spawn.
-  SceneObject* BuildPrefab(std::string_view name) {
-    return ExpandPrefab(name, nullptr, nullptr, nullptr);
-  }
+  SceneObject* BuildPrefab(std::string_view name) { return ExpandPrefab(name, nullptr, nullptr, nullptr); }
 
   // Phase two: values converted, references resolved, fields set, in file order (so an
   // override, queued after its prefab's own value, wins).
@@ -115,8 +114,8 @@ public:
     if (errors_.size() > kMaxErrors) {
       const std::size_t more = errors_.size() - kMaxErrors;
       errors_.resize(kMaxErrors);
-      errors_.push_back({errors_.front().file, std::string(detail::kTopLevel),
-                         std::to_string(more) + " more errors not shown"});
+      errors_.push_back(
+          {errors_.front().file, std::string(detail::kTopLevel), std::to_string(more) + " more errors not shown"});
     }
     return std::move(errors_);
   }
@@ -421,11 +420,12 @@ private:
       }
       Behaviour* b = target->GetByTypeName(typeName);
       if (!b) {
-        Error(*scope, at, Quoted(path) + " has no " + typeName + " component in prefab " +
-                              Quoted(prefab.get<std::string>()));
+        Error(*scope, at,
+              Quoted(path) + " has no " + typeName + " component in prefab " + Quoted(prefab.get<std::string>()));
         continue;
       }
-      for (auto f = value.begin(); f != value.end(); ++f) FieldAssignment(*b, f.key(), f.value(), locs_.Key(at, f.key()), scope);
+      for (auto f = value.begin(); f != value.end(); ++f)
+        FieldAssignment(*b, f.key(), f.value(), locs_.Key(at, f.key()), scope);
     }
   }
 
@@ -499,7 +499,8 @@ private:
       return Scalar(field, j, scope, loc, out.items[0]);
     }
     if (!j.is_array()) {
-      Error(scope, loc, "expected an array, each item " + std::string(FieldKindName(field.kind)) + ", found " + Found(j));
+      Error(scope, loc,
+            "expected an array, each item " + std::string(FieldKindName(field.kind)) + ", found " + Found(j));
       return false;
     }
     out.items.resize(j.size());
@@ -685,9 +686,7 @@ private:
       const Json& arg = j["arg"];
       const Loc* argLoc = locs_.Key(loc, "arg");
       switch (info->arg) {
-        case ArgKind::None:
-          Error(scope, argLoc, type.name + "." + out.op + " takes no argument");
-          return false;
+        case ArgKind::None: Error(scope, argLoc, type.name + "." + out.op + " takes no argument"); return false;
         case ArgKind::Int: {
           int v = 0;
           if (!detail::IntFromJson(arg, v, why)) {

@@ -21,8 +21,8 @@ public:
     t.Field("center", &BoxVolume::center).Field("size", &BoxVolume::size).Field("isTrigger", &BoxVolume::isTrigger);
   }
 
-  Vec3 center;          // in the object's local space
-  Vec3 size{1, 1, 1};   // in the object's local space (the sign is ignored)
+  Vec3 center;         // in the object's local space
+  Vec3 size{1, 1, 1};  // in the object's local space (the sign is ignored)
   bool isTrigger = false;
 
   // The box as it stands now.

@@ -10,13 +10,9 @@ float Obb::Radius(Vec3 d) const {
          half.z * std::fabs(Dot(axis[2], d));
 }
 
-Vec3 Obb::Min() const {
-  return center - Vec3{Radius({1, 0, 0}), Radius({0, 1, 0}), Radius({0, 0, 1})};
-}
+Vec3 Obb::Min() const { return center - Vec3{Radius({1, 0, 0}), Radius({0, 1, 0}), Radius({0, 0, 1})}; }
 
-Vec3 Obb::Max() const {
-  return center + Vec3{Radius({1, 0, 0}), Radius({0, 1, 0}), Radius({0, 0, 1})};
-}
+Vec3 Obb::Max() const { return center + Vec3{Radius({1, 0, 0}), Radius({0, 1, 0}), Radius({0, 0, 1})}; }
 
 bool Obb::Finite() const {
   auto finite = [](Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };

@@ -32,9 +32,7 @@ bool BoundsOverlap(Vec3 alo, Vec3 ahi, Vec3 blo, Vec3 bhi) {
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // A mass the step can use: bad values count as 1 (Integrate reports them).
-float UsableMass(const PhysicsBody& body) {
-  return body.mass > 0 && std::isfinite(body.mass) ? body.mass : 1.0f;
-}
+float UsableMass(const PhysicsBody& body) { return body.mass > 0 && std::isfinite(body.mass) ? body.mass : 1.0f; }
 
 bool PairLess(std::uint64_t alo, std::uint64_t ahi, std::uint64_t blo, std::uint64_t bhi) {
   return alo != blo ? alo < blo : ahi < bhi;
@@ -416,7 +414,8 @@ void PhysicsWorld::FindPairs() {
       const Slot& B = slots_[static_cast<std::size_t>(moving_[j])];
       if (BoundsOverlap(A.lo - skin, A.hi + skin, B.lo, B.hi)) Consider(moving_[i], moving_[j]);
     }
-  std::sort(found_.begin(), found_.end(), [](const Pair& x, const Pair& y) { return PairLess(x.lo, x.hi, y.lo, y.hi); });
+  std::sort(found_.begin(), found_.end(),
+            [](const Pair& x, const Pair& y) { return PairLess(x.lo, x.hi, y.lo, y.hi); });
 }
 
 void PhysicsWorld::End(const Pair& p) {

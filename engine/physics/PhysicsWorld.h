@@ -61,8 +61,8 @@ struct RayFilter {
 
 class PhysicsWorld {
 public:
-  static constexpr float kContactSkin = 0.01f;  // a resting contact lasts while this close
-  static constexpr float kCellSize = 10;        // grid cell edge on the ground plane
+  static constexpr float kContactSkin = 0.01f;   // a resting contact lasts while this close
+  static constexpr float kCellSize = 10;         // grid cell edge on the ground plane
   static constexpr int kMaxCellsPerVolume = 64;  // larger volumes are checked by every query
   static constexpr int kSolverPasses = 4;
 
@@ -101,17 +101,17 @@ private:
   };
   struct Slot {
     // Looked at every step: kept together at the front.
-    BoxVolume* volume = nullptr;  // null: a free slot
-    PhysicsBody* body = nullptr;  // the nearest body, live or not
-    Link self;                    // the volume's own object as last seen
+    BoxVolume* volume = nullptr;          // null: a free slot
+    PhysicsBody* body = nullptr;          // the nearest body, live or not
+    Link self;                            // the volume's own object as last seen
     const SceneObject* parent = nullptr;  // the first of ancestors, as last seen
     Vec3 center, size;                    // the volume's fields when box was made
-    bool seen = false;    // self, parent and ancestors have been filled in
-    bool valid = false;   // box is made and finite
-    bool moving = false;  // has a live body this step
+    bool seen = false;                    // self, parent and ancestors have been filled in
+    bool valid = false;                   // box is made and finite
+    bool moving = false;                  // has a live body this step
     bool inGrid = false;
-    bool large = false;   // in large_ instead of cells
-    bool warned = false;  // a non-finite box has been reported
+    bool large = false;               // in large_ instead of cells
+    bool warned = false;              // a non-finite box has been reported
     mutable std::uint32_t stamp = 0;  // last query that reported it
     std::uint64_t serial = 0;         // order of enabling; 0 for a free slot
     Obb box;

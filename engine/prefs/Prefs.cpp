@@ -60,8 +60,10 @@ void Prefs::SetString(std::string_view key, std::string_view value) { Set(key, s
 void Prefs::Set(std::string_view key, PrefValue value) {
   auto it = values_.find(key);
   if (it != values_.end() && SameValue(it->second, value)) return;
-  if (it == values_.end()) it = values_.emplace(std::string(key), std::move(value)).first;
-  else it->second = std::move(value);
+  if (it == values_.end())
+    it = values_.emplace(std::string(key), std::move(value)).first;
+  else
+    it->second = std::move(value);
   if (!Commit(it->first, it->second))
     ReportError("prefs: could not store \"" + it->first + "\"" + Reason() +
                 "; the new value is kept for this run and retried at the next save");
@@ -78,8 +80,10 @@ bool Prefs::Commit(const std::string& key, const PrefValue& value) {
 
 void Prefs::Save() {
   for (auto it = unsaved_.begin(); it != unsaved_.end();) {
-    if (storage_->Write(*it, values_.find(*it)->second)) it = unsaved_.erase(it);
-    else ++it;
+    if (storage_->Write(*it, values_.find(*it)->second))
+      it = unsaved_.erase(it);
+    else
+      ++it;
   }
   if (!unsaved_.empty())
     ReportError("prefs: save could not store " + std::to_string(unsaved_.size()) + " value(s), first \"" +

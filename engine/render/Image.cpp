@@ -1,15 +1,15 @@
 #include "engine/render/Image.h"
 
+#include <stb/stb_image.h>
+#include <stb/stb_image_resize.h>
+#include <stb/stb_image_write.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <utility>
-
-#include <stb/stb_image.h>
-#include <stb/stb_image_resize.h>
-#include <stb/stb_image_write.h>
 
 namespace engine {
 
@@ -56,9 +56,8 @@ bool JpegTablesFit(const std::vector<std::uint8_t>& b) {
     while (i < b.size() && b[i] == 0xFF) ++i;
     if (i >= b.size()) return true;
     const std::uint8_t marker = b[i++];
-    const bool skippable = marker == 0xDB || marker == 0xDD || (marker >= 0xE0 && marker <= 0xEF) ||
-                           marker == 0xFE || (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
-                                              marker != 0xC8 && marker != 0xCC);
+    const bool skippable = marker == 0xDB || marker == 0xDD || (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE ||
+                           (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC);
     if (marker == 0xC4) {
       if (!HuffmanSegmentFits(b, i)) return false;
     } else if (!skippable) {
@@ -78,7 +77,8 @@ std::optional<std::vector<std::uint8_t>> WithoutEmptyImageChunks(const std::vect
   std::vector<std::pair<std::size_t, std::size_t>> keep;  // byte ranges
   std::size_t from = 0, i = 8;
   while (i + 12 <= b.size()) {
-    const std::size_t length = std::size_t{b[i]} << 24 | std::size_t{b[i + 1]} << 16 | std::size_t{b[i + 2]} << 8 | b[i + 3];
+    const std::size_t length =
+        std::size_t{b[i]} << 24 | std::size_t{b[i + 1]} << 16 | std::size_t{b[i + 2]} << 8 | b[i + 3];
     if (length > b.size() - i - 12) break;
     const bool idat = b[i + 4] == 'I' && b[i + 5] == 'D' && b[i + 6] == 'A' && b[i + 7] == 'T';
     if (idat && length == 0) {
@@ -91,7 +91,8 @@ std::optional<std::vector<std::uint8_t>> WithoutEmptyImageChunks(const std::vect
   if (keep.empty()) return std::nullopt;
   keep.push_back({from, b.size()});
   std::vector<std::uint8_t> out;
-  for (const auto& [begin, end] : keep) out.insert(out.end(), b.begin() + static_cast<long>(begin), b.begin() + static_cast<long>(end));
+  for (const auto& [begin, end] : keep)
+    out.insert(out.end(), b.begin() + static_cast<long>(begin), b.begin() + static_cast<long>(end));
   return out;
 }
 
@@ -120,8 +121,7 @@ std::string DecodeImage(const std::vector<std::uint8_t>& bytes, Texture& out, in
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(data.data(), length, &w, &h, &channels))
     return "could not read the image header: " + Reason();
-  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide ||
-      static_cast<long long>(w) * h > kMaxImagePixels)
+  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide || static_cast<long long>(w) * h > kMaxImagePixels)
     return "image too large: " + std::to_string(w) + "x" + std::to_string(h) + " pixels";
 
   std::unique_ptr<stbi_uc, StbFree> decoded(stbi_load_from_memory(data.data(), length, &w, &h, &channels, 4));

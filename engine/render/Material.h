@@ -47,8 +47,10 @@ private:
   template <class V>
   static void Put(std::map<std::string, V, std::less<>>& map, std::string_view property, V value) {
     auto it = map.find(property);
-    if (it != map.end()) it->second = value;
-    else map.emplace(std::string(property), value);
+    if (it != map.end())
+      it->second = value;
+    else
+      map.emplace(std::string(property), value);
   }
 
   std::map<std::string, Color, std::less<>> colors_;

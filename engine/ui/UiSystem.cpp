@@ -85,16 +85,23 @@ void LeaveUi(Behaviour& component) {
 void UiSystem::SetScreenSize(int width, int height) {
   if (width <= 0 || height <= 0) {
     runtime_.GetLog().Warning("screen size " + std::to_string(width) + "x" + std::to_string(height) +
-                              " refused; it stays " + std::to_string(screenWidth_) + "x" + std::to_string(screenHeight_));
+                              " refused; it stays " + std::to_string(screenWidth_) + "x" +
+                              std::to_string(screenHeight_));
     return;
   }
   screenWidth_ = width;
   screenHeight_ = height;
 }
 
-void UiSystem::PointerDown(int pointerId, Vec2 position) { queue_.push_back({Event::Kind::Down, pointerId, position, {}, {}}); }
-void UiSystem::PointerMove(int pointerId, Vec2 position) { queue_.push_back({Event::Kind::Move, pointerId, position, {}, {}}); }
-void UiSystem::PointerUp(int pointerId, Vec2 position) { queue_.push_back({Event::Kind::Up, pointerId, position, {}, {}}); }
+void UiSystem::PointerDown(int pointerId, Vec2 position) {
+  queue_.push_back({Event::Kind::Down, pointerId, position, {}, {}});
+}
+void UiSystem::PointerMove(int pointerId, Vec2 position) {
+  queue_.push_back({Event::Kind::Move, pointerId, position, {}, {}});
+}
+void UiSystem::PointerUp(int pointerId, Vec2 position) {
+  queue_.push_back({Event::Kind::Up, pointerId, position, {}, {}});
+}
 void UiSystem::TextEntered(std::string text) { queue_.push_back({Event::Kind::Text, 0, {}, std::move(text), {}}); }
 void UiSystem::KeyPressed(UiKey key) { queue_.push_back({Event::Kind::Key, 0, {}, {}, key}); }
 
@@ -113,8 +120,10 @@ void UiSystem::ProcessInput() {
         if (focused_) focused_->TypeText(e.text);
         break;
       case Event::Kind::Key:
-        if (focused_ && e.key == UiKey::Backspace) focused_->Backspace();
-        else if (focused_ && e.key == UiKey::Submit) focused_->Submit();
+        if (focused_ && e.key == UiKey::Backspace)
+          focused_->Backspace();
+        else if (focused_ && e.key == UiKey::Submit)
+          focused_->Submit();
         break;
     }
   }
@@ -218,8 +227,10 @@ void UiSystem::HandleDown(int id, Vec2 position) {
   auto* input = dynamic_cast<TextInput*>(p.widget);
   if (focused_ && focused_ != input) SetFocus(nullptr);
 
-  if (auto* slider = dynamic_cast<Slider*>(p.widget)) slider->SetValueFromPointer(position);
-  else if (input) input->Focus();
+  if (auto* slider = dynamic_cast<Slider*>(p.widget))
+    slider->SetValueFromPointer(position);
+  else if (input)
+    input->Focus();
   Deliver(id, Raw::Down, hit.target, position, {});
 }
 
@@ -231,8 +242,7 @@ void UiSystem::HandleMove(int id, Vec2 position) {
   p.position = position;
   if (p.option >= 0) return;
   // Entries leave the map only on release, so `p` outlives the handlers called here.
-  if (auto* slider = dynamic_cast<Slider*>(p.widget); slider && Accepts(*slider))
-    slider->SetValueFromPointer(position);
+  if (auto* slider = dynamic_cast<Slider*>(p.widget); slider && Accepts(*slider)) slider->SetValueFromPointer(position);
   const Vec2 moved = position - p.pressPosition;
   if (!p.dragging && moved.x * moved.x + moved.y * moved.y >= kDragThreshold * kDragThreshold) p.dragging = true;
   if (p.dragging) Deliver(id, Raw::Drag, p.target, position, delta);
@@ -261,10 +271,13 @@ void UiSystem::HandleUp(int id, Vec2 position, bool mayClick) {
 
   if (over && StillTarget(id, target)) {
     Behaviour* widget = pointers_[id].widget;
-    if (auto* button = dynamic_cast<Button*>(widget)) button->Click();
+    if (auto* button = dynamic_cast<Button*>(widget))
+      button->Click();
     else if (auto* dropDown = dynamic_cast<DropDown*>(widget); dropDown && Accepts(*dropDown)) {
-      if (dropDown->IsExpanded()) dropDown->Hide();
-      else dropDown->Show();
+      if (dropDown->IsExpanded())
+        dropDown->Hide();
+      else
+        dropDown->Show();
     }
   }
   if (over) Deliver(id, Raw::Click, StillTarget(id, target) ? target : nullptr, position, {});

@@ -20,7 +20,15 @@ namespace engine {
 // In content: "upperLeft", "upperCenter", "upperRight", "middleLeft", "middleCenter",
 // "middleRight", "lowerLeft", "lowerCenter", "lowerRight".
 enum class TextAlignment {
-  UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
 };
 std::string_view TextAlignmentName(TextAlignment alignment);
 std::optional<TextAlignment> TextAlignmentFromName(std::string_view name);
@@ -84,7 +92,9 @@ class RawImage : public Behaviour {
 public:
   static constexpr std::string_view kTypeName = "RawImage";
   static void Describe(TypeBuilder<RawImage>& t) {
-    t.Field("texture", &RawImage::texture).Field("color", &RawImage::color).Field("raycastTarget", &RawImage::raycastTarget);
+    t.Field("texture", &RawImage::texture)
+        .Field("color", &RawImage::color)
+        .Field("raycastTarget", &RawImage::raycastTarget);
   }
   void OnDisable() override;
 
@@ -118,7 +128,9 @@ class Slider : public Behaviour {
 public:
   static constexpr std::string_view kTypeName = "Slider";
   static void Describe(TypeBuilder<Slider>& t) {
-    t.Field("minValue", &Slider::minValue).Field("maxValue", &Slider::maxValue).Field("wholeNumbers", &Slider::wholeNumbers);
+    t.Field("minValue", &Slider::minValue)
+        .Field("maxValue", &Slider::maxValue)
+        .Field("wholeNumbers", &Slider::wholeNumbers);
     Property(t, "value", &Slider::Value, &Slider::SetValueWithoutNotify);
     t.Field("interactable", &Slider::interactable)
         .Field("onValueChanged", &Slider::onValueChanged)

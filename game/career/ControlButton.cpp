@@ -118,9 +118,8 @@ void ControlButton::Start() {
   // 6.
   StartSequence("soundcall", soundcall());
   // 7.
-  packages::VehicleSystem::Of(GetRuntime()).controlScheme = prefs.GetInt(keys::Control) == 0
-                                                                ? packages::ControlScheme::SteeringWheel
-                                                                : packages::ControlScheme::TouchButtons;
+  packages::VehicleSystem::Of(GetRuntime()).controlScheme =
+      prefs.GetInt(keys::Control) == 0 ? packages::ControlScheme::SteeringWheel : packages::ControlScheme::TouchButtons;
   // 8.
   if (ADManager* ads = career::Ads(*this)) {
     ads->HideBannerTopRight();
@@ -238,9 +237,11 @@ void ControlButton::complete() {
   SetListener(*this, 0);
   Show(completepanel, true);
   const int level = shared.MainMenu.LevelNumber;
-  if (level >= 0) prefs.SetInt(keys::CareerLevels(level), 1);
-  else GetLog().Warning("ControlButton on " + Object().Path() + ": level number " + std::to_string(level) +
-                        " has no completion key; not marked");
+  if (level >= 0)
+    prefs.SetInt(keys::CareerLevels(level), 1);
+  else
+    GetLog().Warning("ControlButton on " + Object().Path() + ": level number " + std::to_string(level) +
+                     " has no completion key; not marked");
   const int rewardLevel = shared.MenuScene.LevelNo;
   if (rewardLevel >= 0 && rewardLevel < static_cast<int>(std::size(kLevelRewards))) {
     const int reward = kLevelRewards[rewardLevel];
@@ -356,8 +357,10 @@ void ControlButton::restart() {
   SetListener(*this, 1);
   engine::Scenes& scenes = GetScenes();
   const int index = scenes.ActiveBuildIndex();
-  if (index >= 0) scenes.Load(index);
-  else scenes.Load(scenes.ActiveName());
+  if (index >= 0)
+    scenes.Load(index);
+  else
+    scenes.Load(scenes.ActiveName());
   if (ADManager* ads = career::Ads(*this)) ads->HideBannerBottomRight();
 }
 

@@ -21,10 +21,10 @@ public:
   static constexpr std::string_view kTypeName = "Conversation";
   static void Describe(engine::TypeBuilder<Conversation>& t);
 
-  static constexpr int kLastTalk = 25;     // the conversation's last clip
-  static constexpr int kFirstTrack = 26;   // the radio's tracks are entries 26 to 30
+  static constexpr int kLastTalk = 25;    // the conversation's last clip
+  static constexpr int kFirstTrack = 26;  // the radio's tracks are entries 26 to 30
   static constexpr int kLastTrack = 30;
-  static constexpr double kPause = 5.9;    // silence after entries 0, 4 and 24
+  static constexpr double kPause = 5.9;  // silence after entries 0, 4 and 24
 
   engine::SoundClip* StartClip = nullptr;
   std::vector<engine::SoundClip*> otherClip;  // 31 entries

@@ -50,8 +50,10 @@ void Pickup::EnterPassengers() {
   for (engine::SceneObject* passenger : Passenger) {
     if (!passenger) continue;
     if (auto* walk = passenger->Get<engine::AnimationController>()) walk->SetBool("Walk", true);
-    if (auto* mover = passenger->Get<packages::WaypointMover>()) mover->SetEnabled(true);
-    else GetLog().Warning("Pickup: passenger " + passenger->Path() + " has no waypoint mover to walk with");
+    if (auto* mover = passenger->Get<packages::WaypointMover>())
+      mover->SetEnabled(true);
+    else
+      GetLog().Warning("Pickup: passenger " + passenger->Path() + " has no waypoint mover to walk with");
   }
   Object().SetActive(false);
 }

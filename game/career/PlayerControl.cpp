@@ -32,8 +32,10 @@ void PlayerControl::OnTriggerExit(engine::BoxVolume& other) {
 }
 
 void PlayerControl::SetOpen(engine::SceneObject& door, bool open) {
-  if (auto* animation = door.Get<engine::AnimationController>()) animation->SetBool("Open", open);
-  else GetLog().Warning("PlayerControl: door volume " + door.Path() + " has no animation controller");
+  if (auto* animation = door.Get<engine::AnimationController>())
+    animation->SetBool("Open", open);
+  else
+    GetLog().Warning("PlayerControl: door volume " + door.Path() + " has no animation controller");
 }
 
 engine::Sequence PlayerControl::dropcall() {

@@ -17,7 +17,7 @@ public:
 
   ControlButton* game = nullptr;
   ControlButton* game2 = nullptr;
-  engine::SceneObject* _game = nullptr;   // HUD objects hidden while passengers board
+  engine::SceneObject* _game = nullptr;  // HUD objects hidden while passengers board
   engine::SceneObject* _game2 = nullptr;
 
   void OnDisable() override { contacts_.Forget(); }

@@ -6,9 +6,7 @@
 
 namespace game {
 
-void StationDoor::Describe(engine::TypeBuilder<StationDoor>& t) {
-  t.Field("door", &StationDoor::door);
-}
+void StationDoor::Describe(engine::TypeBuilder<StationDoor>& t) { t.Field("door", &StationDoor::door); }
 
 void StationDoor::OnTriggerEnter(engine::BoxVolume& other) {
   if (door && other.Object().CompareTag("Player")) door->SetBool("Open", true);

@@ -11,7 +11,9 @@ class dropCharPos : public engine::Behaviour {
 public:
   static constexpr std::string_view kTypeName = "dropCharPos";
   static void Describe(engine::TypeBuilder<dropCharPos>& t) {
-    t.Field("tempPos", &dropCharPos::tempPos).Field("Char", &dropCharPos::Char).Op("SetPosition", &dropCharPos::SetPosition);
+    t.Field("tempPos", &dropCharPos::tempPos)
+        .Field("Char", &dropCharPos::Char)
+        .Op("SetPosition", &dropCharPos::SetPosition);
   }
 
   std::vector<engine::SceneObject*> tempPos;

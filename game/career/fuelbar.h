@@ -17,9 +17,9 @@ class fuelbar : public engine::Behaviour {
 public:
   static constexpr std::string_view kTypeName = "fuelbar";
 
-  static constexpr float kDrain = 0.007f;        // per frame
-  static constexpr float kRefill = 0.5f;         // per frame while refuelling
-  static constexpr double kLowFuel = 0.05;       // gauge fill at or below this is low
+  static constexpr float kDrain = 0.007f;   // per frame
+  static constexpr float kRefill = 0.5f;    // per frame while refuelling
+  static constexpr double kLowFuel = 0.05;  // gauge fill at or below this is low
   static constexpr float maxhealth = 100;
 
   void Start() override;

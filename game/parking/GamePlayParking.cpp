@@ -3,8 +3,8 @@
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scenes.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Scenes.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/prefs/Prefs.h"
@@ -34,9 +34,8 @@ void GamePlayParking::Start() {
     GetLog().Warning("GamePlayParking on " + Object().Path() + ": no level group for MainMenu.levelNo " +
                      std::to_string(level) + " among " + std::to_string(Level.size()));
   SetChanceText("3 / 3");
-  packages::VehicleSystem::Of(GetRuntime()).controlScheme = prefs.GetInt(keys::Control) == 0
-                                                                 ? packages::ControlScheme::SteeringWheel
-                                                                 : packages::ControlScheme::TouchButtons;
+  packages::VehicleSystem::Of(GetRuntime()).controlScheme =
+      prefs.GetInt(keys::Control) == 0 ? packages::ControlScheme::SteeringWheel : packages::ControlScheme::TouchButtons;
   if (ADManager* ad = ADManager::Instance(GetRuntime())) {
     ad->HideBannerTopRight();
     ad->HideBannerBottomLeft();

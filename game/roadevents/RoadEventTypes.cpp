@@ -1,7 +1,7 @@
 #include "engine/core/Fields.h"
 #include "game/Install.h"
-#include "game/roadevents/TractorPoint.h"
 #include "game/roadevents/ToolPlazaController.h"
+#include "game/roadevents/TractorPoint.h"
 #include "game/roadevents/TrainsController.h"
 #include "game/roadevents/gateopen.h"
 #include "game/roadevents/move.h"

@@ -24,9 +24,7 @@ struct CoinTest {
 // would let the balance drop below 0, is a caller fault: it asserts in debug builds and is
 // refused otherwise.
 bool SpendCoins(engine::Prefs& prefs, int price, CoinTest test);
-inline bool SpendCoins(engine::Prefs& prefs, int price) {
-  return SpendCoins(prefs, price, CoinTest::AtLeast(price));
-}
+inline bool SpendCoins(engine::Prefs& prefs, int price) { return SpendCoins(prefs, price, CoinTest::AtLeast(price)); }
 
 // Adds `amount` to "coins" at once and returns the new balance. The balance stops at INT_MAX
 // rather than wrapping to a negative number. A negative amount is a caller fault (asserts in

@@ -34,8 +34,8 @@ inline constexpr std::string_view shadow = "shadow";    // int: 0 soft, 1 hard, 
 inline constexpr std::string_view profile = "profile";  // int flag: second menu opened the profile once
 
 // Drivers, modes and free money: int flags.
-std::string D(int n);  // driver n (1 to 10) hired
-std::string m(int n);  // game mode n (1, 2) bought
+std::string D(int n);                         // driver n (1 to 10) hired
+std::string m(int n);                         // game mode n (1, 2) bought
 inline constexpr std::string_view yt = "yt";  // free money of each channel claimed
 inline constexpr std::string_view fb = "fb";
 inline constexpr std::string_view inst = "inst";
@@ -57,7 +57,7 @@ inline constexpr std::string_view EditProfile = "EditProfile";  // int flag: edi
 inline constexpr std::string_view tag = "tag";
 
 // Garage: buses and upgrades, int. Bus 1 is always owned and has no key.
-std::string car(int k);  // flag: store bus k + 1 bought (k 1 to 6)
+std::string car(int k);          // flag: store bus k + 1 bought (k 1 to 6)
 std::string LvlEngine(int bus);  // upgrade level 0 to 10 of that kind for the bus
 std::string LvlNitro(int bus);
 std::string LvlHandle(int bus);

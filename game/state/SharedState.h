@@ -21,10 +21,10 @@ struct MainMenuStatics {
 };
 
 struct MenuSceneStatics {
-  int LevelNo = 0;         // level chosen in the second menu, from 0; also picks the level reward
-  int camfar = 0;          // view distance 0, 1, 2
-  int controlNumber = 0;   // on-screen control layout 0 or 1
-  bool resetall = false;   // next second-menu start opens on its settings panel
+  int LevelNo = 0;        // level chosen in the second menu, from 0; also picks the level reward
+  int camfar = 0;         // view distance 0, 1, 2
+  int controlNumber = 0;  // on-screen control layout 0 or 1
+  bool resetall = false;  // next second-menu start opens on its settings panel
 };
 
 struct storeStatics {

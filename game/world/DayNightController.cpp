@@ -36,7 +36,9 @@ void DayNightController::Update() {
   if (stayDay) return;
   UpdateSun();
   if (secondsInFullDay <= 0) {
-    if (!warnedDay_) GetLog().Warning("DayNightController on " + Object().Path() + ": secondsInFullDay must be above 0; the day stands still");
+    if (!warnedDay_)
+      GetLog().Warning("DayNightController on " + Object().Path() +
+                       ": secondsInFullDay must be above 0; the day stands still");
     warnedDay_ = true;
     return;
   }

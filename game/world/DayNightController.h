@@ -41,9 +41,9 @@ public:
   float secondsInFullDay = 120;
   float currentTimeOfDay = 0;  // fraction of a day: 0 midnight, 0.25 sunrise, 0.5 noon, 0.75 sunset
   float timeMultiplier = 1;
-  float r = 1, g = 1, b = 1;  // the ambient light
-  float speed = 100;          // ambient and atmosphere fade: a change of 1 takes this many seconds
-  float speed1 = 100;         // night-sky exposure fade
+  float r = 1, g = 1, b = 1;           // the ambient light
+  float speed = 100;                   // ambient and atmosphere fade: a change of 1 takes this many seconds
+  float speed1 = 100;                  // night-sky exposure fade
   std::vector<engine::Material*> sky;  // 0 the day sky, 1 the night sky
 
   float SunInitialIntensity() const { return sunInitialIntensity; }

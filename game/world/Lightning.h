@@ -2,8 +2,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Behaviour.h"
 #include "engine/audio/SoundClip.h"
+#include "engine/core/Behaviour.h"
 
 namespace engine {
 class SceneObject;
@@ -26,7 +26,7 @@ public:
 
   void OnEnable() override;
 
-  float offMin = 5, offMax = 30;    // the dark pause between flashes, seconds
+  float offMin = 5, offMax = 30;      // the dark pause between flashes, seconds
   float onMin = 0.05f, onMax = 0.1f;  // the flash's tail after the thunder, seconds
   engine::SceneObject* lightning = nullptr;
   std::vector<engine::SoundClip*> Thunder;  // played on this object's sound player

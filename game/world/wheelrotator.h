@@ -10,7 +10,10 @@ class wheelrotator : public engine::Behaviour {
 public:
   static constexpr std::string_view kTypeName = "wheelrotator";
   static void Describe(engine::TypeBuilder<wheelrotator>& t) {
-    t.Field("speed", &wheelrotator::speed).Field("x", &wheelrotator::x).Field("y", &wheelrotator::y).Field("z", &wheelrotator::z);
+    t.Field("speed", &wheelrotator::speed)
+        .Field("x", &wheelrotator::x)
+        .Field("y", &wheelrotator::y)
+        .Field("z", &wheelrotator::z);
   }
 
   void Update() override;

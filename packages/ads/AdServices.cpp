@@ -71,9 +71,8 @@ void AdServices::Advance(double seconds) {
 }
 
 std::vector<std::string> AdServices::SettingNames() {
-  return {"bannerLoadSeconds", "interstitialLoadSeconds", "interstitialSeconds", "videoReadySeconds",
-          "videoSeconds",      "bannerFill",              "interstitialFill",    "videoFill",
-          "rewardedResult",    "autoAdvance"};
+  return {"bannerLoadSeconds", "interstitialLoadSeconds", "interstitialSeconds", "videoReadySeconds", "videoSeconds",
+          "bannerFill",        "interstitialFill",        "videoFill",           "rewardedResult",    "autoAdvance"};
 }
 
 bool AdServices::Configure(std::string_view name, std::string_view value, std::string& why) {
@@ -120,16 +119,14 @@ bool AdServices::CalledInOrder(const std::vector<std::string>& texts, std::strin
 std::vector<std::string> AdServices::VisibleBanners() const {
   std::vector<std::string> out;
   for (const auto& b : display_.Banners())
-    if (b.Drawn())
-      out.push_back(std::string(AdPositionName(b.position)) + " " + b.size.Text());
+    if (b.Drawn()) out.push_back(std::string(AdPositionName(b.position)) + " " + b.size.Text());
   return out;
 }
 
 void AdServices::Placeholders(std::vector<AdPlaceholder>& out) const {
   out.clear();
   for (const auto& b : display_.Banners())
-    if (b.Drawn())
-      out.push_back({AdPlaceholder::Kind::Banner, b.position, b.size, b.unitId});
+    if (b.Drawn()) out.push_back({AdPlaceholder::Kind::Banner, b.position, b.size, b.unitId});
   if (display_.InterstitialShowing())
     out.push_back({AdPlaceholder::Kind::Interstitial, AdPosition::Top, {}, display_.ShowingUnit()});
   if (video_.Showing()) out.push_back({AdPlaceholder::Kind::Video, AdPosition::Top, {}, video_.ShowingPlacement()});

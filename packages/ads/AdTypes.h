@@ -52,7 +52,7 @@ struct AdSimulation {
   bool interstitialFill = true;          // false: interstitial loads fail
   bool videoFill = true;                 // false: the video service never becomes ready
   ShowResult rewardedResult = ShowResult::Finished;  // what a shown video reports
-  bool autoAdvance = true;               // advance with each frame's real time
+  bool autoAdvance = true;                           // advance with each frame's real time
 };
 
 // A visible ad that a renderer can draw as an honest placeholder.

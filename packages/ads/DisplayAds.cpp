@@ -66,13 +66,12 @@ DisplayAds::Banner* DisplayAds::FindBanner(int id) {
 }
 
 DisplayAds::Interstitial* DisplayAds::FindInterstitial(int id) {
-  auto it = std::find_if(interstitials_.begin(), interstitials_.end(), [id](const Interstitial& i) { return i.id == id; });
+  auto it =
+      std::find_if(interstitials_.begin(), interstitials_.end(), [id](const Interstitial& i) { return i.id == id; });
   return it == interstitials_.end() ? nullptr : &*it;
 }
 
-std::string DisplayAds::Where(const Banner& b) {
-  return std::string(AdPositionName(b.position)) + " " + b.size.Text();
-}
+std::string DisplayAds::Where(const Banner& b) { return std::string(AdPositionName(b.position)) + " " + b.size.Text(); }
 
 void DisplayAds::LoadBanner(int id) {
   Banner* b = FindBanner(id);
@@ -162,7 +161,8 @@ void DisplayAds::Advance(double seconds) {
     i.loadLeft -= seconds;
     if (i.loadLeft > 0) continue;
     i.state = context_.sim.interstitialFill ? LoadState::Loaded : LoadState::Failed;
-    context_.Record(kService, i.state == LoadState::Loaded ? "InterstitialLoaded" : "InterstitialFailed", Unit(i.unitId));
+    context_.Record(kService, i.state == LoadState::Loaded ? "InterstitialLoaded" : "InterstitialFailed",
+                    Unit(i.unitId));
   }
   if (showing_) {
     showLeft_ -= seconds;

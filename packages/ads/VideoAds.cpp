@@ -9,7 +9,8 @@ constexpr std::string_view kService = "video";
 }
 
 void VideoAds::Initialize(const std::string& gameId, bool testMode) {
-  context_.Record(kService, "Initialize", (gameId.empty() ? std::string("(no id)") : gameId) + (testMode ? " test=on" : " test=off"));
+  context_.Record(kService, "Initialize",
+                  (gameId.empty() ? std::string("(no id)") : gameId) + (testMode ? " test=on" : " test=off"));
   if (initialized_) return;  // the service keeps its first set-up
   initialized_ = true;
   gameId_ = gameId;

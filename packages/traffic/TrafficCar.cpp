@@ -47,9 +47,7 @@ float TrafficCar::Cruise() const {
   return lane ? std::max(0.0f, lane->speed) : 0.0f;
 }
 
-bool TrafficCar::AtEnd() const {
-  return lane && !lane->loop && waypoint >= static_cast<int>(lane->PointCount());
-}
+bool TrafficCar::AtEnd() const { return lane && !lane->loop && waypoint >= static_cast<int>(lane->PointCount()); }
 
 void TrafficCar::PlaceOnLane(float distance) {
   if (!lane || lane->PointCount() == 0) return;

@@ -11,7 +11,6 @@ class PhysicsBody;
 
 namespace packages {
 
-
 // The speed from which a car braking at `braking` still stops `gap` short of an obstacle
 // `distance` ahead.
 float SafeSpeed(float distance, float gap, float braking);
@@ -38,20 +37,20 @@ public:
         .Field("holding", &TrafficCar::holding);
   }
 
-  static constexpr float kReach = 1.0f;      // a waypoint this close counts as reached
-  static constexpr float kMinGap = 0.5f;     // never closer to an obstacle than this
-  static constexpr float kSenseMargin = 4;   // looked ahead beyond the stopping distance
+  static constexpr float kReach = 1.0f;     // a waypoint this close counts as reached
+  static constexpr float kMinGap = 0.5f;    // never closer to an obstacle than this
+  static constexpr float kSenseMargin = 4;  // looked ahead beyond the stopping distance
 
   TrafficLane* lane = nullptr;
-  float cruiseSpeed = 0;    // 0: the lane's speed
-  float acceleration = 3;   // units per second per second
-  float braking = 7;        // the same, when slowing down
-  float gap = 3;            // stands this far behind an obstacle
-  float turnRadius = 5;     // the tightest turn it makes
-  int waypoint = 0;         // the lane point it drives to next
+  float cruiseSpeed = 0;   // 0: the lane's speed
+  float acceleration = 3;  // units per second per second
+  float braking = 7;       // the same, when slowing down
+  float gap = 3;           // stands this far behind an obstacle
+  float turnRadius = 5;    // the tightest turn it makes
+  int waypoint = 0;        // the lane point it drives to next
   // State, readable by scenarios.
   float speed = 0;
-  bool holding = false;     // stopped, or stopping, for an obstacle
+  bool holding = false;  // stopped, or stopping, for an obstacle
 
   void Awake() override;
   void Update() override;

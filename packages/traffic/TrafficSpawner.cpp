@@ -37,8 +37,8 @@ void TrafficSpawner::Start() {
       box.size = carSize;
       box.center = {0, carSize.y * 0.5f, 0};
       engine::MeshRenderer& paint = car.Add<engine::MeshRenderer>();
-      paint.color = colors.empty() ? engine::Color{0.6f, 0.6f, 0.62f, 1}
-                                   : colors[static_cast<std::size_t>(made) % colors.size()];
+      paint.color =
+          colors.empty() ? engine::Color{0.6f, 0.6f, 0.62f, 1} : colors[static_cast<std::size_t>(made) % colors.size()];
       TrafficCar& driver = car.Add<TrafficCar>();
       driver.lane = lane;
       driver.cruiseSpeed = cruiseSpeed;

@@ -31,7 +31,7 @@ public:
   int carsPerLane = 3;
   float spacing = 15;  // between cars along a lane
   engine::Vec3 carSize{1.8f, 1.5f, 4.2f};
-  float cruiseSpeed = 0;  // 0: each lane's own speed
+  float cruiseSpeed = 0;              // 0: each lane's own speed
   std::vector<engine::Color> colors;  // painted in turn; none: a plain grey
 
   void Start() override;

@@ -32,10 +32,10 @@ public:
 
   engine::SceneObject* target = nullptr;
   int startView = 1;
-  float distance = 12;      // behind the bus in view 1
-  float height = 5;         // above the bus in view 1
-  float lookHeight = 1.5f;  // the point looked at, above the bus's origin
-  float followSpeed = 6;    // how fast view 1 catches up, per second of scaled time
+  float distance = 12;                            // behind the bus in view 1
+  float height = 5;                               // above the bus in view 1
+  float lookHeight = 1.5f;                        // the point looked at, above the bus's origin
+  float followSpeed = 6;                          // how fast view 1 catches up, per second of scaled time
   engine::Vec3 firstPersonOffset{0, 2.4f, 4.5f};  // the driver's eyes, in the bus's space
   engine::Vec3 wheelOffset{1.6f, 0.8f, 3.2f};     // beside the front wheel, in the bus's space
   float topHeight = 30;

@@ -22,9 +22,9 @@ void MobileControls::Show() {
   engine::SceneObject* layouts[] = {steeringWheel, touchButtons, tilt};
   for (engine::SceneObject* o : layouts)
     if (o) o->SetActive(false);
-  engine::SceneObject* wanted = scheme == ControlScheme::SteeringWheel ? steeringWheel
+  engine::SceneObject* wanted = scheme == ControlScheme::SteeringWheel  ? steeringWheel
                                 : scheme == ControlScheme::TouchButtons ? touchButtons
-                                                                         : tilt;
+                                                                        : tilt;
   if (wanted) wanted->SetActive(true);
 }
 

@@ -45,8 +45,10 @@ bool ParsePoints(const std::string& text, std::vector<engine::Vec3>& out) {
       xyz[count++] = v;
       p = after;
     }
-    if (count == 3) out.push_back({xyz[0], xyz[1], xyz[2]});
-    else if (count != 0) return false;
+    if (count == 3)
+      out.push_back({xyz[0], xyz[1], xyz[2]});
+    else if (count != 0)
+      return false;
     start = end + 1;
   }
   return !out.empty();
@@ -126,9 +128,12 @@ void VehicleController::Step(float dt) {
   sideways = sideways * std::max(0.0f, 1.0f - std::max(grip, 0.0f) * dt);
 
   AdvanceRoute();
-  if (autopilot_) input_ = AutopilotInput(vf);
-  else if (playerControlled) input_ = VehicleSystem::Of(GetRuntime()).PlayerInput();
-  else input_ = {};
+  if (autopilot_)
+    input_ = AutopilotInput(vf);
+  else if (playerControlled)
+    input_ = VehicleSystem::Of(GetRuntime()).PlayerInput();
+  else
+    input_ = {};
   const float throttle = engine::Clamp01(input_.throttle);
   const float brake = engine::Clamp01(input_.brake);
 
@@ -137,7 +142,9 @@ void VehicleController::Step(float dt) {
   const int gears = std::max(gearCount, 1);
   const float band = top > 0 ? top / static_cast<float>(gears) : 1.0f;
   // Engine force fades out over the last 2% below a top speed.
-  auto pull = [](float speed, float limit) { return limit > 0 ? engine::Clamp01((limit - speed) / (0.02f * limit)) : 0.0f; };
+  auto pull = [](float speed, float limit) {
+    return limit > 0 ? engine::Clamp01((limit - speed) / (0.02f * limit)) : 0.0f;
+  };
 
   int gear = 0;
   if (vf > kStanding || (throttle > 0 && vf > -kStanding))
@@ -147,7 +154,8 @@ void VehicleController::Step(float dt) {
 
   if (throttle > 0) {
     if (vf > -kStanding) {
-      const float gearFactor = gears > 1 ? 1.0f - 0.5f * static_cast<float>(gear - 1) / static_cast<float>(gears - 1) : 1.0f;
+      const float gearFactor =
+          gears > 1 ? 1.0f - 0.5f * static_cast<float>(gear - 1) / static_cast<float>(gears - 1) : 1.0f;
       vf += std::max(acceleration, 0.0f) * gearFactor * pull(vf, top) * throttle * dt;
     } else {
       vf = Towards(vf, 0, brakeDeceleration * throttle * dt);  // rolling back: the pedal brakes first
@@ -208,8 +216,8 @@ void VehicleController::StopAutopilot() {
 void VehicleController::DriveThrough(const std::string& points) {
   std::vector<engine::Vec3> parsed;
   if (!ParsePoints(points, parsed)) {
-    GetLog().Warning("VehicleController on " + Object().Path() + ": DriveThrough needs points \"x y z; x y z\", got \"" +
-                     points + "\"");
+    GetLog().Warning("VehicleController on " + Object().Path() +
+                     ": DriveThrough needs points \"x y z; x y z\", got \"" + points + "\"");
     return;
   }
   StartAutopilot(std::move(parsed), autopilotSpeed_);
@@ -242,8 +250,10 @@ DriverInput VehicleController::AutopilotInput(float forwardSpeed) const {
   // Slow down for sharp turns, so the lock (narrow at speed) can make them.
   const float wanted = autopilotSpeed_ / 3.6f * (std::fabs(heading) > 45 ? 0.4f : 1.0f);
   const float error = wanted - forwardSpeed;
-  if (error > 0) in.throttle = engine::Clamp01(error / 2.0f);
-  else if (error < -1.0f) in.brake = engine::Clamp01(-error / 4.0f);
+  if (error > 0)
+    in.throttle = engine::Clamp01(error / 2.0f);
+  else if (error < -1.0f)
+    in.brake = engine::Clamp01(-error / 4.0f);
   return in;
 }
 

@@ -27,18 +27,18 @@ public:
   static void Describe(engine::TypeBuilder<VehicleController>& t);
 
   // Scene data.
-  float topSpeed = 90;            // km/h
-  float maxReverseSpeed = 20;     // km/h
-  float acceleration = 3.5f;      // m/s^2 in first gear; top gear pulls half as hard
-  float brakeDeceleration = 7;    // m/s^2 with the brake fully down
-  float rollingResistance = 0.4f; // m/s^2 while coasting
+  float topSpeed = 90;             // km/h
+  float maxReverseSpeed = 20;      // km/h
+  float acceleration = 3.5f;       // m/s^2 in first gear; top gear pulls half as hard
+  float brakeDeceleration = 7;     // m/s^2 with the brake fully down
+  float rollingResistance = 0.4f;  // m/s^2 while coasting
   int gearCount = 5;
-  float maxSteerAngle = 35;        // degrees of wheel lock at a standstill
-  float highSpeedSteerAngle = 8;   // degrees of wheel lock at top speed
-  float steerSpeed = 120;          // degrees per second the wheels turn
-  float wheelBase = 6;             // metres between the axles
-  float grip = 6;                  // how fast sideways sliding dies out, per second
-  bool playerControlled = true;    // drives from the player's controls
+  float maxSteerAngle = 35;       // degrees of wheel lock at a standstill
+  float highSpeedSteerAngle = 8;  // degrees of wheel lock at top speed
+  float steerSpeed = 120;         // degrees per second the wheels turn
+  float wheelBase = 6;            // metres between the axles
+  float grip = 6;                 // how fast sideways sliding dies out, per second
+  bool playerControlled = true;   // drives from the player's controls
   engine::SoundPlayer* engineSound = nullptr;
   float idleVolume = 0.35f;
   float fullVolume = 1;

@@ -1,5 +1,3 @@
-#include "backends/sqlite/SqlitePrefsStorage.h"
-
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,6 +17,7 @@
 #include <optional>
 
 #include "backends/posix/DataDir.h"
+#include "backends/sqlite/SqlitePrefsStorage.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 
@@ -183,8 +182,7 @@ TEST_F(SqlitePrefsFile, AnUnreadableStoreIsKeptAsideAndReplacedByAnEmptyOne) {
          fs::create_directories(fs::path(path).parent_path());
          sqlite3* db = nullptr;
          ASSERT_EQ(sqlite3_open(source.c_str(), &db), SQLITE_OK);
-         const char* sql =
-             "PRAGMA journal_mode = WAL; CREATE TABLE scores(name TEXT); INSERT INTO scores VALUES('a');";
+         const char* sql = "PRAGMA journal_mode = WAL; CREATE TABLE scores(name TEXT); INSERT INTO scores VALUES('a');";
          ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
          fs::copy_file(source, path);
          fs::copy_file(source + "-wal", path + "-wal");
@@ -379,12 +377,16 @@ class ScopedEnv {
 public:
   ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
     if (const char* old = getenv(name)) old_ = old;
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;

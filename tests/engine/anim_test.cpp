@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/AnimatorJson.h"
@@ -272,12 +271,14 @@ TEST(AnimatorJson, ErrorsNameTheLocationAndTheReason) {
       {R"({})", "(top level): an animator needs \"states\""},
       {R"({"states": [], "extra": 1})", "/extra: unknown key"},
       {R"({"states": []})", "/states: an animator needs at least one state"},
-      {R"({"parameters": {"Open": 1}, "states": [{"name": "A"}]})", "/parameters/Open: a parameter's default must be true or false"},
+      {R"({"parameters": {"Open": 1}, "states": [{"name": "A"}]})",
+       "/parameters/Open: a parameter's default must be true or false"},
       {R"({"states": [{"name": "A"}, {"name": "A"}]})", "/states/1/name: a second state named \"A\""},
       {R"({"states": [{"name": "any"}]})", "/states/0/name: \"any\" is reserved"},
       {R"({"states": [{"name": "A", "speed": -1}]})", "/states/0/speed: must be 0 or more"},
       {R"({"states": [{"name": "A", "clip": {"lenght": 1}}]})", "/states/0/clip/lenght: unknown key"},
-      {R"({"states": [{"name": "A", "clip": {"loop": true}}]})", "/states/0/clip: a looping clip needs a length above 0"},
+      {R"({"states": [{"name": "A", "clip": {"loop": true}}]})",
+       "/states/0/clip: a looping clip needs a length above 0"},
       {R"({"states": [{"name": "A", "clip": {"tracks": [{"property": "colour", "keys": []}]}}]})",
        "/states/0/clip/tracks/0/property: expected \"position\""},
       {R"({"states": [{"name": "A"}, {"name": "B", "clip": {"tracks": [{"property": "scale", "keys": [
@@ -300,7 +301,8 @@ TEST(AnimatorJson, ErrorsNameTheLocationAndTheReason) {
        "/states/0/clip/events/0/arg: AnimProbe:Hit takes an integer argument, found string"},
       {R"({"states": [{"name": "A", "clip": {"events": [{"call": "AnimProbe:Ping"}]}}]})",
        "/states/0/clip/events/0: needs a \"time\""},
-      {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B"}]})", "/transitions/0/to: no state named \"B\""},
+      {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B"}]})",
+       "/transitions/0/to: no state named \"B\""},
       {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "when": {"a/b": true}}]})",
        "/transitions/0/when/a~1b: no parameter named \"a/b\""},
       {R"({"states": [{"name": "A"}], "transitions": [{"from": "any", "to": "A"}]})",
@@ -324,7 +326,8 @@ TEST(AnimatorJson, ClipLengthDefaultsToTheLastKeyAndEndEventsSortLast) {
     "states": [{"name": "A", "clip": {
       "tracks": [{"property": "position", "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 2.5, "value": [1, 0, 0]}]}],
       "events": [{"atEnd": true, "call": "AnimProbe:Ping"}, {"time": 1, "call": "AnimProbe:Hit"}]}}]
-  })"), def);
+  })"),
+                                                  def);
   ASSERT_EQ(error, "");
   const engine::AnimationClip& clip = def.states[0].clip;
   EXPECT_FLOAT_EQ(clip.length, 2.5f);

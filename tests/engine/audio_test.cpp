@@ -215,8 +215,10 @@ std::vector<std::uint8_t> Wav(int channels, int bits, int rate, const std::vecto
   tag("data");
   u32(dataSize);
   for (int s : samples) {
-    if (bits == 8) b.push_back(static_cast<std::uint8_t>(s));
-    else u16(static_cast<std::uint32_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(s))));
+    if (bits == 8)
+      b.push_back(static_cast<std::uint8_t>(s));
+    else
+      u16(static_cast<std::uint32_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(s))));
   }
   return b;
 }
@@ -276,9 +278,12 @@ TEST(Wav, BadBytesGiveAClearErrorAndChangeNothing) {
   std::mt19937 rng(7);
   for (int round = 0; round < 2000; ++round) {
     std::vector<std::uint8_t> b = good;
-    if (round % 3 == 0) b.resize(rng() % (good.size() + 1));
-    else if (round % 3 == 1) b[rng() % b.size()] = static_cast<std::uint8_t>(rng());
-    else b = std::vector<std::uint8_t>(rng() % 64, static_cast<std::uint8_t>(rng()));
+    if (round % 3 == 0)
+      b.resize(rng() % (good.size() + 1));
+    else if (round % 3 == 1)
+      b[rng() % b.size()] = static_cast<std::uint8_t>(rng());
+    else
+      b = std::vector<std::uint8_t>(rng() % 64, static_cast<std::uint8_t>(rng()));
     SoundClip clip;
     const std::string error = engine::LoadWav(b, clip);
     if (error.empty()) {

@@ -1,21 +1,21 @@
 // Scene files, prefabs and the asset file: every class of loader error with its message, the
 // all-or-nothing build, prefab overrides and references, waking after the fields are set,
 // assets shared across scene loads, run-time spawns, and the check of the real content.
+#include "engine/content/Content.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/anim/AnimatorDefinition.h"
 #include "engine/audio/SoundClip.h"
-#include "engine/content/Content.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
@@ -97,8 +97,8 @@ public:
   TempDir() {
     static std::atomic<int> counter{0};
     std::random_device random;
-    path_ = fs::temp_directory_path() /
-            ("busline-content-" + std::to_string(random()) + "-" + std::to_string(counter++));
+    path_ =
+        fs::temp_directory_path() / ("busline-content-" + std::to_string(random()) + "-" + std::to_string(counter++));
     fs::create_directories(path_);
   }
   ~TempDir() {
@@ -275,9 +275,7 @@ const std::vector<ErrorCase> kErrorCases = {
     {"malformed JSON with line and column",
      {{"scenes/test.scene.json", "{\"objects\": [\n  {\"name\": \"A\",}\n]}"}},
      {R"($/scenes/test.scene.json: line 2, column 16: malformed JSON: syntax error while parsing object key - unexpected '}'; expected string literal)"}},
-    {"missing file",
-     {},
-     {R"($/scenes/test.scene.json: (top level): cannot read the file: no such file)"}},
+    {"missing file", {}, {R"($/scenes/test.scene.json: (top level): cannot read the file: no such file)"}},
     // Wrong shapes at every level are reported, never trusted.
     {"scene not an object",
      {{"scenes/test.scene.json", "[]"}},
@@ -351,19 +349,22 @@ TEST_F(ContentTest, CollectsEveryErrorAndBuildsNothing) {
       {"name": "B", "children": [{"name": "C", "tag": 5}]}
     ]
   })");
-  EXPECT_EQ(Load(), (std::vector<std::string>{
-                        "$/scenes/test.scene.json: /objects/0/components/1/type: unknown component type \"Nope\"",
-                        "$/scenes/test.scene.json: /objects/1/children/0/tag: expected a non-empty tag, found the number 5",
-                        "$/scenes/test.scene.json: /objects/0/components/0/speed: expected a number, found true",
-                        "$/scenes/test.scene.json: /objects/0/components/0/panel: no object \"Nowhere\"",
-                        "$/scenes/test.scene.json: /objects/0/components/0/onOpen/0/target: \"A\" has no ContentProbe component",
-                    }));
+  EXPECT_EQ(
+      Load(),
+      (std::vector<std::string>{
+          "$/scenes/test.scene.json: /objects/0/components/1/type: unknown component type \"Nope\"",
+          "$/scenes/test.scene.json: /objects/1/children/0/tag: expected a non-empty tag, found the number 5",
+          "$/scenes/test.scene.json: /objects/0/components/0/speed: expected a number, found true",
+          "$/scenes/test.scene.json: /objects/0/components/0/panel: no object \"Nowhere\"",
+          "$/scenes/test.scene.json: /objects/0/components/0/onOpen/0/target: \"A\" has no ContentProbe component",
+      }));
   EXPECT_EQ(h.Scene().RootCount(), 0u);
   EXPECT_EQ(ContentDoor::awakes, 0) << "nothing of a failed scene may wake";
 }
 
 TEST_F(ContentTest, AFailedSceneLoadLogsEachErrorAndStartsEmpty) {
-  Write("scenes/broken.scene.json", R"({"objects": [{"name": "A", "components": [{"type": "ContentDoor", "speed": "x"}]}, {"name": "B"}]})");
+  Write("scenes/broken.scene.json",
+        R"({"objects": [{"name": "A", "components": [{"type": "ContentDoor", "speed": "x"}]}, {"name": "B"}]})");
   h.Rt().GetScenes().SetSource(engine::content::MakeSceneSource(h.Rt(), dir.Root()));
   h.Load("broken");
   EXPECT_EQ(h.Scene().Name(), "broken");
@@ -416,18 +417,20 @@ protected:
 };
 
 TEST_F(ContentSceneTest, OverrideOfAMissingOperationIsCaught) {
-  EXPECT_EQ(Load("city"), (std::vector<std::string>{
-                              "$/scenes/city.scene.json: /objects/1/overrides/Door:ContentDoor/onOpen/0/op: TextLabel has "
-                              "no operation \"Nope\"; it has none"}));
+  EXPECT_EQ(Load("city"),
+            (std::vector<std::string>{
+                "$/scenes/city.scene.json: /objects/1/overrides/Door:ContentDoor/onOpen/0/op: TextLabel has "
+                "no operation \"Nope\"; it has none"}));
 }
 
 TEST_F(ContentSceneTest, PrefabsOverridesAndReferencesResolve) {
   // A good scene: the faulty binding of the fixture replaced by one to a probe.
   std::ifstream in(dir.Path("scenes/city.scene.json"));
   std::string text((std::istreambuf_iterator<char>(in)), {});
-  text.replace(text.find(R"({"target": "HUD/Label:TextLabel", "op": "Nope"})"),
-               std::string(R"({"target": "HUD/Label:TextLabel", "op": "Nope"})").size(),
-               R"({"target": "North/Sign/Extra:ContentProbe", "op": "Say", "arg": "opened"}, {"target": "North:ContentProbe", "op": "Ping"})");
+  text.replace(
+      text.find(R"({"target": "HUD/Label:TextLabel", "op": "Nope"})"),
+      std::string(R"({"target": "HUD/Label:TextLabel", "op": "Nope"})").size(),
+      R"({"target": "North/Sign/Extra:ContentProbe", "op": "Say", "arg": "opened"}, {"target": "North:ContentProbe", "op": "Ping"})");
   Write("scenes/city.scene.json", text);
   ASSERT_EQ(Load("city"), std::vector<std::string>{});
 
@@ -613,12 +616,14 @@ TEST_F(ContentTest, AssetFileErrorsLeaveOutOnlyTheFaultyEntries) {
   auto errors = Texts(engine::content::LoadAssetFile(h.Rt(), dir.Path("assets.json")));
   const std::string f = "$/assets.json: ";
   const std::vector<std::string> expected = {
-      f + "/meshes: unknown section \"meshes\"; expected one of textures, sprites, sounds, materials, fonts, animators, include",
+      f + "/meshes: unknown section \"meshes\"; expected one of textures, sprites, sounds, materials, fonts, "
+          "animators, include",
       f + "/include/1: no asset file \"$/missing.assets.json\"",
-      f + "/textures/Bad/file: cannot use \"$/pics/bad.png\": " + [] {
-        engine::Texture t;
-        return engine::DecodeImage({1, 2, 3}, t);
-      }(),
+      f + "/textures/Bad/file: cannot use \"$/pics/bad.png\": " +
+          [] {
+            engine::Texture t;
+            return engine::DecodeImage({1, 2, 3}, t);
+          }(),
       f + "/textures/Both: give either \"file\" (a PNG or JPEG) or \"color\" (a solid colour)",
       f + "/textures/Shared: a Texture named \"Shared\" is already defined in $/extra.assets.json",
       f + "/sprites/Cut/rect: the rectangle reaches outside the texture of 2x1",
@@ -639,8 +644,14 @@ TEST_F(ContentTest, AssetFileErrorsLeaveOutOnlyTheFaultyEntries) {
   ASSERT_NE(assets.Find<engine::SoundClip>("Horn"), nullptr);
   EXPECT_FLOAT_EQ(assets.Find<engine::SoundClip>("Horn")->length, 0.1f);
   EXPECT_EQ(assets.Find<engine::Texture>("Shared")->pixels[0], 9) << "the first definition stays";
-  for (auto [type, name] : {std::pair{"Texture", "Bad"}, {"Texture", "Both"}, {"Sprite", "Cut"}, {"SoundClip", "Hum"},
-                            {"Material", "Road"}, {"Material", "Sky"}, {"Font", "Main"}, {"Animator", "Gate"}})
+  for (auto [type, name] : {std::pair{"Texture", "Bad"},
+                            {"Texture", "Both"},
+                            {"Sprite", "Cut"},
+                            {"SoundClip", "Hum"},
+                            {"Material", "Road"},
+                            {"Material", "Sky"},
+                            {"Font", "Main"},
+                            {"Animator", "Gate"}})
     EXPECT_EQ(assets.Find(type, name), nullptr) << type << " " << name;
 
   // A second load reports the same and makes nothing.

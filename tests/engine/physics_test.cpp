@@ -162,8 +162,7 @@ TEST(PhysicsTriggers, DisablingDeactivatingOrDestroyingEndsPairsSilently) {
     std::function<void(Route&)> bringBack;  // empty: gone for good
   };
   const std::vector<Case> cases = {
-      {"stop volume disabled", [](Route& r) { r.stop->SetEnabled(false); },
-       [](Route& r) { r.stop->SetEnabled(true); }},
+      {"stop volume disabled", [](Route& r) { r.stop->SetEnabled(false); }, [](Route& r) { r.stop->SetEnabled(true); }},
       {"stop object deactivated", [](Route& r) { r.stop->Object().SetActive(false); },
        [](Route& r) { r.stop->Object().SetActive(true); }},
       {"level group deactivated", [](Route& r) { r.h.Find("Level").SetActive(false); },

@@ -1,7 +1,6 @@
 // Render data: picture decode and encode (the avatar photo's path through the store), Base64,
 // and the render components' content rules.
 #include <gtest/gtest.h>
-
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -35,8 +34,7 @@ Texture Pattern(int w, int h) {
   t.height = h;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      for (int v : {x * 7, y * 11, x + y, 255 - x})
-        t.pixels.push_back(static_cast<std::uint8_t>(v & 0xFF));
+      for (int v : {x * 7, y * 11, x + y, 255 - x}) t.pixels.push_back(static_cast<std::uint8_t>(v & 0xFF));
   return t;
 }
 
@@ -179,12 +177,8 @@ TEST(RenderImage, LargePicturesScaleDownKeepingTheirShape) {
     int w, h, maxDimension, outW, outH;
   };
   const Case cases[] = {
-      {1200, 600, 1024, 1024, 512},
-      {600, 1200, 1024, 512, 1024},
-      {1030, 1030, 1024, 1024, 1024},
-      {3000, 2, 1024, 1024, 1},
-      {800, 600, 1024, 800, 600},
-      {800, 600, 0, 800, 600},
+      {1200, 600, 1024, 1024, 512}, {600, 1200, 1024, 512, 1024}, {1030, 1030, 1024, 1024, 1024},
+      {3000, 2, 1024, 1024, 1},     {800, 600, 1024, 800, 600},   {800, 600, 0, 800, 600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " max " + std::to_string(c.maxDimension));
@@ -203,8 +197,14 @@ TEST(RenderImage, LargePicturesScaleDownKeepingTheirShape) {
 
 TEST(RenderBase64, EncodesTheStandardVectorsAndRoundTrips) {
   const std::pair<std::string, std::string> vectors[] = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe", "//4="},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {"\xff\xfe", "//4="},
   };
   for (const auto& [plain, encoded] : vectors) {
     const Bytes bytes(plain.begin(), plain.end());
@@ -227,8 +227,8 @@ TEST(RenderBase64, EncodesTheStandardVectorsAndRoundTrips) {
 }
 
 TEST(RenderBase64, RejectsInvalidText) {
-  for (const char* bad : {"Zg=", "Zg", "Z===", "====", "Zm9v\n", "Zm 9v", "Zm9v====", "Zh==", "Zm9=",
-                          "=Zg=", "Zm=v", "Zm9-", "Zm9_", "Zg==Zg==", "Zm9v\xC3\xA9"}) {
+  for (const char* bad : {"Zg=", "Zg", "Z===", "====", "Zm9v\n", "Zm 9v", "Zm9v====", "Zh==", "Zm9=", "=Zg=", "Zm=v",
+                          "Zm9-", "Zm9_", "Zg==Zg==", "Zm9v\xC3\xA9"}) {
     EXPECT_FALSE(engine::Base64Decode(bad).has_value()) << bad;
   }
 }

@@ -405,8 +405,8 @@ TEST_F(UiTest, TextInputNotifiesBeginChangesAndEndInOrder) {
   EXPECT_TRUE(placeholder.Enabled());
   Tap({900, 600});
   input.TypeText("x");
-  EXPECT_EQ(TakeCalls(), (Calls{"Begin Johnn", "Change John", "Change Joh", "Change Jo", "Change J", "Change ",
-                                "End "}));
+  EXPECT_EQ(TakeCalls(),
+            (Calls{"Begin Johnn", "Change John", "Change Joh", "Change Jo", "Change J", "Change ", "End "}));
 
   // Set from code: cut to the limit, notified only when it changes.
   input.SetText("Alexandra");

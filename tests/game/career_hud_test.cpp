@@ -182,7 +182,7 @@ TEST_F(Hud, CompletionPaysTheRewardOfMenuSceneLevelNoAndMarksMainMenuLevelNumber
     const char* rewardText;
   };
   const Case cases[] = {
-      {0, 0, 2000, "2000"}, {1, 5, 3500, "3500"}, {9, 3, 5800, "5800"},
+      {0, 0, 2000, "2000"},     {1, 5, 3500, "3500"},      {9, 3, 5800, "5800"},
       {10, 4, 0, "scene text"}, {-1, 11, 0, "scene text"},
   };
   h.Frame();

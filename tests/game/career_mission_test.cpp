@@ -60,7 +60,10 @@ public:
       last_[i] = std::move(v);
     }
   }
-  void Start(double now) { start_ = now; changes_.clear(); }
+  void Start(double now) {
+    start_ = now;
+    changes_.clear();
+  }
   const std::vector<Change>& Changes() const { return changes_; }
 
 private:
@@ -184,7 +187,7 @@ TEST(MissionStart, ViewDistanceAndControlLayoutFollowTheSecondMenusChoices) {
     bool first, second;  // control layouts active afterwards
   };
   const Case cases[] = {
-      {0, 200, 0, true, false}, {1, 300, 1, false, true}, {2, 400, 2, true, false},
+      {0, 200, 0, true, false}, {1, 300, 1, false, true},   {2, 400, 2, true, false},
       {3, 999, 0, true, false}, {-1, 999, -1, true, false},
   };
   for (const Case& c : cases) {
@@ -331,11 +334,16 @@ TEST_F(Mission, OneShotTriggersAreRemovedGatesSwitchOffAndTheFinishAndFailStay) 
     SceneObject* hint;  // shown by a direction tag
   };
   const Case cases[] = {
-      {"stop", true, nullptr},           {"fuelfill", true, nullptr},
-      {"police", true, nullptr},         {"turnleft", true, player->turnleft},
-      {"turnright", true, player->turnright}, {"gostraight", true, player->gostraight},
-      {"opndor", false, nullptr},        {"complete", false, nullptr},
-      {"fail", false, nullptr},          {"Player", false, nullptr},
+      {"stop", true, nullptr},
+      {"fuelfill", true, nullptr},
+      {"police", true, nullptr},
+      {"turnleft", true, player->turnleft},
+      {"turnright", true, player->turnright},
+      {"gostraight", true, player->gostraight},
+      {"opndor", false, nullptr},
+      {"complete", false, nullptr},
+      {"fail", false, nullptr},
+      {"Player", false, nullptr},
   };
   float z = 30;
   for (const Case& c : cases) {

@@ -28,7 +28,8 @@ protected:
     const std::string dir = root ? root : ".";
     Shared(h.Rt()).store.carNumber = 1;
     h.Prefs().SetInt(keys::coins, 600);
-    const auto errors = engine::content::LoadSceneFileAsActive(h.Rt(), dir + "/tests/e2e/scenes/career_stop.scene.json");
+    const auto errors =
+        engine::content::LoadSceneFileAsActive(h.Rt(), dir + "/tests/e2e/scenes/career_stop.scene.json");
     for (const auto& e : errors) ADD_FAILURE() << e.ToString();
     ASSERT_TRUE(errors.empty());
   }

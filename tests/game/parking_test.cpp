@@ -385,11 +385,11 @@ TEST_F(Parking, MusicPlayerCommands) {
     bool playing;
   };
   const Step steps[] = {
-      {"p", 0, false},  // nothing while stopped
-      {"r", 0, true},   {"p", 0, true},  // first track: no previous
-      {"n", 1, true},   {"n", 2, true},  {"n", 2, true},  // last track: no wrap
-      {"s", 2, false},  {"n", 2, false}, {"p", 2, false},  // nothing while paused
-      {"r", 2, true},   {"p", 1, true},  {"x", 1, true},
+      {"p", 0, false},                                    // nothing while stopped
+      {"r", 0, true},  {"p", 0, true},                    // first track: no previous
+      {"n", 1, true},  {"n", 2, true},  {"n", 2, true},   // last track: no wrap
+      {"s", 2, false}, {"n", 2, false}, {"p", 2, false},  // nothing while paused
+      {"r", 2, true},  {"p", 1, true},  {"x", 1, true},
   };
   for (const Step& s : steps) {
     g.Music(s.button);

@@ -67,9 +67,9 @@ TEST_F(Minimap, PlacesWorldPointsOnTheMapAroundTheBusAtItsCentre) {
     float u, v;
   };
   const Case cases[] = {
-      {true, {10, 0, 20}, 0.5f, 0.5f},   // the bus itself, whatever the height
-      {true, {35, 0, 20}, 0.5f, 0.75f},  // 25 ahead: half way to the top
-      {true, {10, 0, -5}, 0.75f, 0.5f},  // 25 to the bus's right
+      {true, {10, 0, 20}, 0.5f, 0.5f},    // the bus itself, whatever the height
+      {true, {35, 0, 20}, 0.5f, 0.75f},   // 25 ahead: half way to the top
+      {true, {10, 0, -5}, 0.75f, 0.5f},   // 25 to the bus's right
       {false, {35, 0, 20}, 0.75f, 0.5f},  // north up: +x is to the right
       {false, {10, 0, 120}, 0.5f, 1.5f},  // off the map
   };

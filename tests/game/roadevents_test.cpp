@@ -342,7 +342,7 @@ protected:
       bars[static_cast<std::size_t>(i)] = &Animated(bar, def);
       trains->Prop.push_back(&bar);
     }
-    const char* tags[] = {"TrainStop1", "TrainStop2", "TrainStop3", "TrainStop4",
+    const char* tags[] = {"TrainStop1", "TrainStop2", "TrainStop3",  "TrainStop4",
                           "TrainStop5", "TrainStop",  "TrainStop123"};
     for (const char* tag : tags) {
       SceneObject& v = h.Make(std::string("Track/") + tag);

@@ -131,8 +131,8 @@ TEST_F(ServicesRewards, AdMomentsAsRecordedCalls) {
     const char* arg;  // for the menu's command
     std::vector<std::string> calls;
   };
-  const std::string tr = "TopRight 320x50", tl = "TopLeft 320x50", bl = "BottomLeft 320x50",
-                    br = "BottomRight 320x50", smart = "Top full-width";
+  const std::string tr = "TopRight 320x50", tl = "TopLeft 320x50", bl = "BottomLeft 320x50", br = "BottomRight 320x50",
+                    smart = "Top full-width";
   auto show = [](const std::string& where) { return "display.ShowBanner " + where; };
   auto hide = [](const std::string& where) { return "display.HideBanner " + where; };
   const Case hud[] = {

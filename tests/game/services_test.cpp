@@ -58,22 +58,38 @@ TEST_F(ServicesAdManager, StartPreloadsEveryAdHiddenThenShowsTheTopBanners) {
   ASSERT_EQ(creation, (std::vector<std::string>{"display.Initialize (no id)"}));
   h.Frame();
   const std::vector<std::string> expected = {
-      "display.CreateBanner (no id) Top full-width", "display.LoadBanner Top full-width",
-      "display.HideBanner Top full-width",           "display.CreateBanner (no id) TopLeft 320x50",
-      "display.LoadBanner TopLeft 320x50",           "display.HideBanner TopLeft 320x50",
-      "display.CreateBanner (no id) TopRight 320x50", "display.LoadBanner TopRight 320x50",
-      "display.HideBanner TopRight 320x50",          "display.CreateBanner (no id) BottomLeft 320x50",
-      "display.LoadBanner BottomLeft 320x50",        "display.HideBanner BottomLeft 320x50",
-      "display.CreateBanner (no id) BottomRight 320x50", "display.LoadBanner BottomRight 320x50",
-      "display.HideBanner BottomRight 320x50",       "display.CreateBanner (no id) TopLeft 280x250",
-      "display.LoadBanner TopLeft 280x250",          "display.HideBanner TopLeft 280x250",
-      "display.CreateBanner (no id) TopRight 280x250", "display.LoadBanner TopRight 280x250",
-      "display.HideBanner TopRight 280x250",         "display.CreateBanner (no id) BottomLeft 280x250",
-      "display.LoadBanner BottomLeft 280x250",       "display.HideBanner BottomLeft 280x250",
-      "display.CreateBanner (no id) BottomRight 280x250", "display.LoadBanner BottomRight 280x250",
-      "display.HideBanner BottomRight 280x250",      "display.CreateInterstitial (no id)",
-      "display.LoadInterstitial (no id)",            "video.Initialize (no id) test=off",
-      "display.ShowBanner TopLeft 320x50",           "display.ShowBanner TopRight 320x50",
+      "display.CreateBanner (no id) Top full-width",
+      "display.LoadBanner Top full-width",
+      "display.HideBanner Top full-width",
+      "display.CreateBanner (no id) TopLeft 320x50",
+      "display.LoadBanner TopLeft 320x50",
+      "display.HideBanner TopLeft 320x50",
+      "display.CreateBanner (no id) TopRight 320x50",
+      "display.LoadBanner TopRight 320x50",
+      "display.HideBanner TopRight 320x50",
+      "display.CreateBanner (no id) BottomLeft 320x50",
+      "display.LoadBanner BottomLeft 320x50",
+      "display.HideBanner BottomLeft 320x50",
+      "display.CreateBanner (no id) BottomRight 320x50",
+      "display.LoadBanner BottomRight 320x50",
+      "display.HideBanner BottomRight 320x50",
+      "display.CreateBanner (no id) TopLeft 280x250",
+      "display.LoadBanner TopLeft 280x250",
+      "display.HideBanner TopLeft 280x250",
+      "display.CreateBanner (no id) TopRight 280x250",
+      "display.LoadBanner TopRight 280x250",
+      "display.HideBanner TopRight 280x250",
+      "display.CreateBanner (no id) BottomLeft 280x250",
+      "display.LoadBanner BottomLeft 280x250",
+      "display.HideBanner BottomLeft 280x250",
+      "display.CreateBanner (no id) BottomRight 280x250",
+      "display.LoadBanner BottomRight 280x250",
+      "display.HideBanner BottomRight 280x250",
+      "display.CreateInterstitial (no id)",
+      "display.LoadInterstitial (no id)",
+      "video.Initialize (no id) test=off",
+      "display.ShowBanner TopLeft 320x50",
+      "display.ShowBanner TopRight 320x50",
   };
   EXPECT_EQ(RequestsFrom(Ads(), 1), expected);
   // Nothing is drawn until the banners have loaded; then only the two shown ones.
@@ -89,11 +105,16 @@ TEST(ServicesAdManagerIds, TestFlagChoosesTheTestValues) {
   for (bool test : {false, true}) {
     engine::RuntimeOptions options;
     options.seed = 1;
-    options.app.settings = {{"ads.appId", "app"},          {"ads.bannerTL", "tl"},
-                            {"ads.bannerTR", "tr"},        {"ads.bannerBL", "bl"},
-                            {"ads.bannerBR", "br"},        {"ads.interstitialID", "inter"},
-                            {"ads.gameId", "game"},        {"ads.test.banner", "test-banner"},
-                            {"ads.test.interstitialID", "test-inter"}, {"ads.test.gameId", "test-game"}};
+    options.app.settings = {{"ads.appId", "app"},
+                            {"ads.bannerTL", "tl"},
+                            {"ads.bannerTR", "tr"},
+                            {"ads.bannerBL", "bl"},
+                            {"ads.bannerBR", "br"},
+                            {"ads.interstitialID", "inter"},
+                            {"ads.gameId", "game"},
+                            {"ads.test.banner", "test-banner"},
+                            {"ads.test.interstitialID", "test-inter"},
+                            {"ads.test.gameId", "test-game"}};
     engine::Runtime rt(std::move(options));
     InstallGame(rt);
     ADManager& m = rt.ActiveScene().CreateObject("Ads").Add<ADManager>();
@@ -215,8 +236,9 @@ TEST_F(ServicesAdManager, VideoMomentsFallBackOnlyWhereTheyShould) {
     const char* name;
     int interstitialShows;
   };
-  for (const Case& c : {Case{&ADManager::GamePlay, "GamePlay", 1}, Case{&ADManager::Exit, "Exit", 0},
-                        Case{&ADManager::BackPress, "BackPress", 0}, Case{&ADManager::ShowRewarded, "ShowRewarded", 0}}) {
+  for (const Case& c :
+       {Case{&ADManager::GamePlay, "GamePlay", 1}, Case{&ADManager::Exit, "Exit", 0},
+        Case{&ADManager::BackPress, "BackPress", 0}, Case{&ADManager::ShowRewarded, "ShowRewarded", 0}}) {
     SCOPED_TRACE(c.name);
     h.Seconds(2);  // the fresh interstitial loads
     const std::size_t mark = Ads().Calls().size();
@@ -249,7 +271,7 @@ TEST_F(ServicesAdManager, RewardedVideoResultsRaiseTheRewardFlags) {
       {ShowResult::Finished, true, false, true, false, true, false, false},    // the paying stop
       {ShowResult::Finished, false, true, false, true, true, false, false},    // the fuel panel
       {ShowResult::Finished, true, true, true, true, true, false, false},
-      {ShowResult::Skipped, true, true, false, false, false, true, true},      // nothing paid, requests stay
+      {ShowResult::Skipped, true, true, false, false, false, true, true},  // nothing paid, requests stay
       {ShowResult::Failed, false, true, false, false, false, false, true},
   };
   for (const Case& c : cases) {
@@ -264,8 +286,8 @@ TEST_F(ServicesAdManager, RewardedVideoResultsRaiseTheRewardFlags) {
     cb.toolclick = c.toolclick;
     cb.fuelclick = c.fuelclick;
     m.ShowRewarded();
-    SCOPED_TRACE(testing::Message() << "result " << static_cast<int>(c.result) << " tool " << c.toolclick
-                                    << " fuel " << c.fuelclick);
+    SCOPED_TRACE(testing::Message() << "result " << static_cast<int>(c.result) << " tool " << c.toolclick << " fuel "
+                                    << c.fuelclick);
     EXPECT_EQ(ads.CountCalls("video.Show rewardedVideo"), 1);
     EXPECT_FALSE(Shared(run.Rt()).store.rewardedvideo) << "nothing before the video ends";
     run.Seconds(1.1);

@@ -20,18 +20,30 @@ TEST(StoredKeys, ComposedKeysAreStemThenPlainDecimal) {
     const char* expected;
   };
   const Case cases[] = {
-      {keys::CareerLevels(3), "CareerLevels3"},  {keys::CareerLevels(0), "CareerLevels0"},
-      {keys::ParkingLevel(0), "ParkingLevel0"},  {keys::ParkingLevel(11), "ParkingLevel11"},
-      {keys::l(1), "l1"},                        {keys::l(10), "l10"},
-      {keys::D(10), "D10"},                      {keys::m(2), "m2"},
-      {keys::car(6), "car6"},                    {keys::LvlEngine(12), "LvlEngine12"},
-      {keys::LvlNitro(1), "LvlNitro1"},          {keys::LvlHandle(7), "LvlHandle7"},
-      {keys::LvlSpeed(0), "LvlSpeed0"},          {keys::priceEngine(3), "priceEngine3"},
-      {keys::priceNitro(4), "priceNitro4"},      {keys::priceHandle(5), "priceHandle5"},
-      {keys::priceSpeed(6), "priceSpeed6"},      {keys::skin(15), "skin15"},
-      {keys::color(15), "color15"},              {keys::seat(7), "seat7"},
-      {keys::tyre(1), "tyre1"},                  {keys::rim(6), "rim6"},
-      {keys::logo(5), "logo5"},                  {keys::Design(5), "Design5"},
+      {keys::CareerLevels(3), "CareerLevels3"},
+      {keys::CareerLevels(0), "CareerLevels0"},
+      {keys::ParkingLevel(0), "ParkingLevel0"},
+      {keys::ParkingLevel(11), "ParkingLevel11"},
+      {keys::l(1), "l1"},
+      {keys::l(10), "l10"},
+      {keys::D(10), "D10"},
+      {keys::m(2), "m2"},
+      {keys::car(6), "car6"},
+      {keys::LvlEngine(12), "LvlEngine12"},
+      {keys::LvlNitro(1), "LvlNitro1"},
+      {keys::LvlHandle(7), "LvlHandle7"},
+      {keys::LvlSpeed(0), "LvlSpeed0"},
+      {keys::priceEngine(3), "priceEngine3"},
+      {keys::priceNitro(4), "priceNitro4"},
+      {keys::priceHandle(5), "priceHandle5"},
+      {keys::priceSpeed(6), "priceSpeed6"},
+      {keys::skin(15), "skin15"},
+      {keys::color(15), "color15"},
+      {keys::seat(7), "seat7"},
+      {keys::tyre(1), "tyre1"},
+      {keys::rim(6), "rim6"},
+      {keys::logo(5), "logo5"},
+      {keys::Design(5), "Design5"},
       {keys::D(INT_MAX), "D2147483647"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.key, c.expected);
@@ -80,7 +92,7 @@ TEST_F(Coins, PaysWhenTheCallersTestPassesAndWritesNothingWhenShort) {
     int after;
   };
   const Case cases[] = {
-      {10100, 10100, CoinTest::AtLeast(10100), true, 0},   // equal to the price suffices
+      {10100, 10100, CoinTest::AtLeast(10100), true, 0},  // equal to the price suffices
       {10099, 10100, CoinTest::AtLeast(10100), false, 10099},
       {70000, 70000, CoinTest::MoreThan(69999), true, 0},  // "greater than 69999"
       {69999, 70000, CoinTest::MoreThan(69999), false, 69999},

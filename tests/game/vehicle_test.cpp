@@ -155,12 +155,9 @@ TEST(VehicleInput, EachSchemeSteersFromItsOwnSourceAndTheKeyboardAlwaysDrives) {
     float steer;
   };
   const Case cases[] = {
-      {ControlScheme::SteeringWheel, false, true, 0.5f},
-      {ControlScheme::TouchButtons, false, true, -1.0f},
-      {ControlScheme::Tilt, false, true, -0.8f},
-      {ControlScheme::SteeringWheel, true, true, 1.0f},
-      {ControlScheme::Tilt, true, true, 1.0f},
-      {ControlScheme::Tilt, true, false, -0.8f},
+      {ControlScheme::SteeringWheel, false, true, 0.5f}, {ControlScheme::TouchButtons, false, true, -1.0f},
+      {ControlScheme::Tilt, false, true, -0.8f},         {ControlScheme::SteeringWheel, true, true, 1.0f},
+      {ControlScheme::Tilt, true, true, 1.0f},           {ControlScheme::Tilt, true, false, -0.8f},
   };
   for (const Case& c : cases) {
     VehicleSystem s;

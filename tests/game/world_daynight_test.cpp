@@ -84,8 +84,8 @@ TEST(WorldDayNight, SunTurnsAndFadesWithTheTimeOfDay) {
     float t;
     float intensity;  // times the initial intensity
   };
-  const Case cases[] = {{0.1f, 0}, {0.23f, 0}, {0.24f, 0.5f}, {0.25f, 1}, {0.5f, 1},
-                        {0.73f, 1}, {0.74f, 0.5f}, {0.75f, 0}, {0.77f, 0}};
+  const Case cases[] = {{0.1f, 0},  {0.23f, 0},    {0.24f, 0.5f}, {0.25f, 1}, {0.5f, 1},
+                        {0.73f, 1}, {0.74f, 0.5f}, {0.75f, 0},    {0.77f, 0}};
   for (const Case& c : cases) {
     Day d(0.5f);
     d.h.Frame();

@@ -190,7 +190,7 @@ TEST(WorldPosiions, StartSetsTheLevelUpFromTheSecondMenusChoices) {
     bool a, b;  // the layouts afterwards (both on in the scene data)
   };
   const Case cases[] = {
-      {0, 200, 0, true, false}, {1, 300, 1, false, true}, {2, 400, 0, true, false},
+      {0, 200, 0, true, false}, {1, 300, 1, false, true},   {2, 400, 0, true, false},
       {3, 1000, 2, true, true}, {-1, 1000, -1, true, true},
   };
   for (const Case& c : cases) {
