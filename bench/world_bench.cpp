@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/CountingAllocator.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -18,17 +19,7 @@
 #include "game/world/SkyController.h"
 #include "game/world/rainSpeed.h"
 
-namespace {
-std::atomic<long long> allocations{0};
-}
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench::allocations;
 
 namespace {
 

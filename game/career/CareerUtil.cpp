@@ -18,10 +18,6 @@ std::string Owner(const engine::Behaviour& owner) { return owner.Type().name + "
 
 }  // namespace
 
-void Show(engine::SceneObject* object, bool active) {
-  if (object) object->SetActive(active);
-}
-
 engine::PhysicsBody* BodyOf(engine::SceneObject* object) {
   return object ? object->GetInParent<engine::PhysicsBody>() : nullptr;
 }
@@ -45,19 +41,5 @@ void SetKinematic(const engine::Behaviour& owner, engine::SceneObject* object, b
   owner.GetLog().Warning(Owner(owner) + ": " + (object ? object->Path() + " has no physics body" : "no bus") +
                          (kinematic ? " to freeze" : " to release"));
 }
-
-void ReportShortArray(const engine::Behaviour& owner, std::string_view arrayName, long long index, std::size_t size) {
-  owner.GetLog().Warning(Owner(owner) + ": " + std::string(arrayName) + " has " + std::to_string(size) +
-                         " entries, no index " + std::to_string(index) + "; step skipped");
-}
-
-void SetNumber(engine::TextLabel* label, long long value) {
-  if (!label) return;
-  char buffer[24];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  label->text.assign(buffer, ec == std::errc() ? end : buffer);
-}
-
-ADManager* Ads(const engine::Behaviour& owner) { return ADManager::Instance(owner.GetRuntime()); }
 
 }  // namespace game::career

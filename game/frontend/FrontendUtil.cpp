@@ -11,37 +11,6 @@
 
 namespace game {
 
-void SetActive(engine::SceneObject* object, bool active) {
-  if (object) object->SetActive(active);
-}
-
-void PlayClick(engine::SceneObject* soundObject) {
-  if (!soundObject) return;
-  if (auto* player = soundObject->Get<engine::SoundPlayer>()) player->Play();
-}
-
-void SetText(engine::TextLabel* label, std::string_view text) {
-  if (label) label->text.assign(text);
-}
-
-void SetNumber(engine::TextLabel* label, long long value) {
-  if (!label) return;
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  label->text.assign(buffer, result.ptr);
-}
-
-void ReportShortArray(const engine::Behaviour& owner, std::string_view arrayName, long long index, std::size_t size) {
-  owner.GetLog().Warning(owner.Object().Path() + ": " + owner.Type().name + "." + std::string(arrayName) + " has " +
-                         std::to_string(size) + " elements, element " + std::to_string(index) +
-                         " is needed; step skipped");
-}
-
-engine::SceneObject* Element(const engine::Behaviour& owner, const std::vector<engine::SceneObject*>& items,
-                             long long index, std::string_view arrayName) {
-  return ElementOf(owner, items, index, arrayName);
-}
-
 void OpenConfiguredLink(const engine::Behaviour& owner, std::string_view name) {
   std::string setting = "links.";
   setting += name;
@@ -61,8 +30,6 @@ void OpenStorePage(const engine::Behaviour& owner) {
   if (address.empty()) return;  // no store configured: nothing to open
   runtime.GetLinks().Open(address + runtime.App().packageId);
 }
-
-ADManager* Ads(const engine::Behaviour& owner) { return ADManager::Instance(owner.GetRuntime()); }
 
 engine::Texture& AvatarPhoto(engine::Runtime& runtime) {
   if (auto* texture = runtime.GetAssets().Find<engine::Texture>(kAvatarPhotoAsset)) return *texture;

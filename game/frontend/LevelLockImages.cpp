@@ -10,7 +10,7 @@ namespace game {
 void LevelLockImages::Start() {
   const int unlocked = GetPrefs().GetInt(keys::levels);
   for (int i = 0; i < unlocked && static_cast<std::size_t>(i) < images.size(); ++i)
-    SetActive(images[static_cast<std::size_t>(i)], false);
+    Show(images[static_cast<std::size_t>(i)], false);
 }
 
 }  // namespace game

@@ -74,13 +74,13 @@ void MainMenu::Start() {
   Cam = StartCamera ? StartCamera->Get<engine::AnimationController>() : nullptr;
   Door = BusDoor ? BusDoor->Get<engine::AnimationController>() : nullptr;
   if (shared.MainMenu.backStore) {
-    SetActive(startpanel, true);
+    Show(startpanel, true);
     Invoke("StartMenu", 1);
     shared.MainMenu.backStore = false;
   }
   Driver();
-  if (prefs.GetInt(keys::m(1)) == 1) SetActive(ModeLock1, false);
-  if (prefs.GetInt(keys::m(2)) == 1) SetActive(ModeLock2, false);
+  if (prefs.GetInt(keys::m(1)) == 1) Show(ModeLock1, false);
+  if (prefs.GetInt(keys::m(2)) == 1) Show(ModeLock2, false);
   UnlockLevels();
   StartSequence("AdsGame", AdsGame());
 }
@@ -142,13 +142,13 @@ void MainMenu::ShowHideAds(const std::string& ad) {
 }
 
 void MainMenu::StoreCam() {
-  SetActive(StartCamera, false);
-  SetActive(StoreCamera, true);
+  Show(StartCamera, false);
+  Show(StoreCamera, true);
 }
 
-void MainMenu::BackStore() { SetActive(Main, true); }
+void MainMenu::BackStore() { Show(Main, true); }
 
-void MainMenu::StartMenu() { SetActive(startpanel, false); }
+void MainMenu::StartMenu() { Show(startpanel, false); }
 
 void MainMenu::Modes(int index) { Shared(*this).MainMenu.mode = index; }
 
@@ -211,25 +211,25 @@ engine::Sequence MainMenu::AdsGame() {
   // Each pass is one cycle; looping here is the same as starting a fresh copy each time.
   for (;;) {
     co_await engine::Wait(1);
-    SetActive(Ads1, true);
-    SetActive(Ads2, false);
-    SetActive(Ads3, false);
+    Show(Ads1, true);
+    Show(Ads2, false);
+    Show(Ads3, false);
     co_await engine::Wait(1);
-    SetActive(Ads1, false);
-    SetActive(Ads2, true);
-    SetActive(Ads3, false);
+    Show(Ads1, false);
+    Show(Ads2, true);
+    Show(Ads3, false);
     co_await engine::Wait(1);
-    SetActive(Ads1, false);
-    SetActive(Ads2, false);
-    SetActive(Ads3, true);
+    Show(Ads1, false);
+    Show(Ads2, false);
+    Show(Ads3, true);
   }
 }
 
 // ---- Drivers, free money and modes -------------------------------------------------------
 
 void MainMenu::ShowHired(int hire) {
-  SetActive(Element(*this, DriverHire, hire, "DriverHire"), false);
-  SetActive(Element(*this, DriverEmploye, hire, "DriverEmploye"), true);
+  Show(At(*this, DriverHire, hire, "DriverHire"), false);
+  Show(At(*this, DriverEmploye, hire, "DriverEmploye"), true);
 }
 
 void MainMenu::Driver() {
@@ -246,7 +246,7 @@ void MainMenu::DiverHiring(int hire) {
     ShowHired(hire);
     return;
   }
-  SetActive(notEnoughMsg, true);
+  Show(notEnoughMsg, true);
 }
 
 void MainMenu::FreeMoneyButton() {
@@ -254,7 +254,7 @@ void MainMenu::FreeMoneyButton() {
   auto& prefs = GetPrefs();
   const std::string_view channels[] = {keys::yt, keys::fb, keys::inst, keys::share};
   for (int i = 0; i < 4; ++i)
-    if (prefs.GetInt(channels[i]) == 1) SetActive(Element(*this, FreeMoneyButtons, i, "FreeMoneyButtons"), false);
+    if (prefs.GetInt(channels[i]) == 1) Show(At(*this, FreeMoneyButtons, i, "FreeMoneyButtons"), false);
 }
 
 void MainMenu::FreeMoney(int money) {
@@ -270,14 +270,14 @@ void MainMenu::FreeMoney(int money) {
     const Channel& channel = kChannels[money];
     EarnCoins(prefs, kFreeMoney);
     prefs.SetInt(channel.key, 1);
-    SetActive(Element(*this, FreeMoneyButtons, money, "FreeMoneyButtons"), false);
+    Show(At(*this, FreeMoneyButtons, money, "FreeMoneyButtons"), false);
     OpenConfiguredLink(*this, channel.link);
-    SetActive(Money, true);
+    Show(Money, true);
   } else if (money == 3) {
     EarnCoins(prefs, kFreeMoney);
-    SetActive(Money, true);
+    Show(Money, true);
     prefs.SetInt(keys::share, 1);
-    SetActive(Element(*this, FreeMoneyButtons, 3, "FreeMoneyButtons"), false);
+    Show(At(*this, FreeMoneyButtons, 3, "FreeMoneyButtons"), false);
   }
 }
 
@@ -288,7 +288,7 @@ void MainMenu::BuyMode(int mode) {
   auto& prefs = GetPrefs();
   if (!SpendCoins(prefs, kModePrice, CoinTest::MoreThan(kModePrice - 1))) return;
   prefs.SetInt(keys::m(mode), 1);
-  SetActive(mode == 1 ? ModeLock1 : ModeLock2, false);
+  Show(mode == 1 ? ModeLock1 : ModeLock2, false);
 }
 
 }  // namespace game

@@ -63,20 +63,20 @@ void MenuScene::Describe(engine::TypeBuilder<MenuScene>& t) {
       .Op("Open_URL", &MenuScene::Open_URL);
 }
 
-void MenuScene::SetPanel(int index, bool active) { SetActive(Element(*this, Panels, index, "Panels"), active); }
+void MenuScene::SetPanel(int index, bool active) { Show(At(*this, Panels, index, "Panels"), active); }
 
 void MenuScene::Start() {
   auto& shared = Shared(*this);
   auto& prefs = GetPrefs();
   GetTime().timeScale = 1;
   if (shared.MenuScene.resetall) {
-    SetActive(MainCam, true);
+    Show(MainCam, true);
     SetPanel(4, true);
     shared.MenuScene.resetall = false;
   } else if (shared.ControlButton.main) {
-    SetActive(coinbar, true);
+    Show(coinbar, true);
     SetPanel(1, true);
-    SetActive(MainCam, true);
+    Show(MainCam, true);
     shared.ControlButton.main = false;
   } else {
     StartSequence("camcall", camcall());
@@ -89,7 +89,7 @@ void MenuScene::Start() {
   }
   SetNumber(TotalCoins, prefs.GetInt(keys::coins));
   for (int n = 1; n <= 10; ++n)
-    if (prefs.GetInt(keys::l(n)) == 1) SetActive(Element(*this, levellock, n - 1, "levellock"), false);
+    if (prefs.GetInt(keys::l(n)) == 1) Show(At(*this, levellock, n - 1, "levellock"), false);
 }
 
 void MenuScene::Update() {
@@ -100,27 +100,27 @@ void MenuScene::Update() {
 }
 
 engine::Sequence MenuScene::camcall() {
-  SetActive(Element(*this, cams, 0, "cams"), true);
+  Show(At(*this, cams, 0, "cams"), true);
   co_await engine::Wait(3);
-  SetActive(SkipBtn, true);
+  Show(SkipBtn, true);
   co_await engine::Wait(10);
   SetPanel(0, true);
   co_await engine::Wait(2);
-  SetActive(Element(*this, cams, 0, "cams"), false);
-  SetActive(Element(*this, cams, 1, "cams"), true);
+  Show(At(*this, cams, 0, "cams"), false);
+  Show(At(*this, cams, 1, "cams"), true);
   co_await engine::Wait(5);
   SetPanel(0, false);
   co_await engine::Wait(0.1);
-  SetActive(SkipBtn, false);
+  Show(SkipBtn, false);
   SetPanel(1, true);
-  SetActive(Element(*this, cams, 1, "cams"), false);
-  SetActive(MainCam, true);
+  Show(At(*this, cams, 1, "cams"), false);
+  Show(MainCam, true);
   auto& prefs = GetPrefs();
   if (prefs.GetInt(keys::profile) == 0) {
     SetPanel(6, true);
     prefs.SetInt(keys::profile, 1);
   }
-  SetActive(coinbar, true);
+  Show(coinbar, true);
 }
 
 void MenuScene::BottomBanners(bool show) {
@@ -156,11 +156,11 @@ void MenuScene::PlayTrack() {
 void MenuScene::ButtonFunction(const std::string& ButtonName) {
   const std::string& b = ButtonName;
   if (b == "skip") {
-    SetActive(SkipBtn, false);
-    SetActive(Startscene, false);
-    SetActive(Element(*this, cams, 0, "cams"), true);
-    SetActive(Element(*this, cams, 1, "cams"), true);
-    SetActive(MainCam, true);
+    Show(SkipBtn, false);
+    Show(Startscene, false);
+    Show(At(*this, cams, 0, "cams"), true);
+    Show(At(*this, cams, 1, "cams"), true);
+    Show(MainCam, true);
     SetPanel(0, false);
     auto& prefs = GetPrefs();
     if (prefs.GetInt(keys::profile) != 0) {
@@ -169,20 +169,20 @@ void MenuScene::ButtonFunction(const std::string& ButtonName) {
       SetPanel(6, true);
       prefs.SetInt(keys::profile, 1);
     }
-    SetActive(coinbar, true);
+    Show(coinbar, true);
     StopSequence("camcall");
   } else if (b == "play") {
     SetPanel(9, true);
     SetPanel(1, false);
-    SetActive(coinbar, true);
-    SetActive(storescene, true);
-    SetActive(Menuscene, false);
+    Show(coinbar, true);
+    Show(storescene, true);
+    Show(Menuscene, false);
   } else if (b == "LEVELBACK") {
     SetPanel(9, true);
     SetPanel(2, false);
-    SetActive(storescene, true);
-    SetActive(Menuscene, false);
-    SetActive(coinbar, true);
+    Show(storescene, true);
+    Show(Menuscene, false);
+    Show(coinbar, true);
     BottomBanners(false);
   } else if (b == "profileback") {
     SetPanel(1, true);
@@ -205,17 +205,17 @@ void MenuScene::ButtonFunction(const std::string& ButtonName) {
   } else if (b == "storeback") {
     SetPanel(1, true);
     SetPanel(9, false);
-    SetActive(storescene, false);
-    SetActive(Menuscene, true);
-    SetActive(coinbar, true);
+    Show(storescene, false);
+    Show(Menuscene, true);
+    Show(coinbar, true);
   } else if (b == "musicpuse") {
     if (musicplay) musicplay->Stop();
-    SetActive(musicstopbtn, true);
-    SetActive(musicplaybtn, false);
+    Show(musicstopbtn, true);
+    Show(musicplaybtn, false);
   } else if (b == "musicresume") {
     if (musicplay) musicplay->Play();
-    SetActive(musicstopbtn, false);
-    SetActive(musicplaybtn, true);
+    Show(musicstopbtn, false);
+    Show(musicplaybtn, true);
   } else if (b == "nextmusic") {
     // No wrap-around; an empty track list has no next track.
     if (musicL + 1 < static_cast<int>(audios.size())) {
@@ -240,8 +240,8 @@ void MenuScene::ButtonFunction(const std::string& ButtonName) {
 
 void MenuScene::LevelFunction(int LevelName) {
   Shared(*this).MenuScene.LevelNo = LevelName;
-  for (engine::SceneObject* image : lvlimg) SetActive(image, false);
-  SetActive(Element(*this, lvlimg, LevelName, "lvlimg"), true);
+  for (engine::SceneObject* image : lvlimg) Show(image, false);
+  Show(At(*this, lvlimg, LevelName, "lvlimg"), true);
 }
 
 void MenuScene::reset() {
@@ -264,9 +264,9 @@ void MenuScene::selectjob() {
 void MenuScene::selectstore() {
   SetPanel(2, true);
   SetPanel(9, false);
-  SetActive(storescene, false);
-  SetActive(Menuscene, true);
-  SetActive(coinbar, false);
+  Show(storescene, false);
+  Show(Menuscene, true);
+  Show(coinbar, false);
 }
 
 // ---- Choosers ----------------------------------------------------------------------------
@@ -276,8 +276,8 @@ namespace {
 // array (or below 0) is skipped, with a log line when the array is too short.
 void ShowOption(const engine::Behaviour& owner, const std::vector<engine::SceneObject*>& items, std::string_view name,
                 int shown, int hidden) {
-  SetActive(Element(owner, items, shown, name), true);
-  if (hidden >= 0) SetActive(Element(owner, items, hidden, name), false);
+  Show(At(owner, items, shown, name), true);
+  if (hidden >= 0) Show(At(owner, items, hidden, name), false);
 }
 }  // namespace
 

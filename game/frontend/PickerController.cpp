@@ -50,8 +50,8 @@ engine::Sequence PickerController::LoadImage(std::string path, engine::SceneObje
   if (!why.empty()) {
     // A failed load keeps the stored photo and the avatar as they are; only the chooser closes.
     GetLog().Warning("Failed to load texture url:" + address + " (" + why + ")");
-    SetActive(AvatarLogoPanel, false);
-    SetActive(editpanel, true);
+    Show(AvatarLogoPanel, false);
+    Show(editpanel, true);
     co_return;
   }
   engine::Texture& photo = AvatarPhoto(GetRuntime());
@@ -72,8 +72,8 @@ engine::Sequence PickerController::LoadImage(std::string path, engine::SceneObje
   Shared(*this).dummy.AvavtarUpdate = true;
   ShowOnRawImage(EditAvatarLogo, &photo);
   ShowOnRawImage(CompanyPanelAvatarLogo, &photo);
-  SetActive(AvatarLogoPanel, false);
-  SetActive(editpanel, true);
+  Show(AvatarLogoPanel, false);
+  Show(editpanel, true);
 }
 
 }  // namespace game

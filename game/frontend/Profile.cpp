@@ -85,11 +85,11 @@ bool DecodeStoredAvatar(engine::Runtime& runtime) {
 
 void Profile::ShowCompanyLogo(engine::Image* image, int index) {
   if (!image) return;
-  if (engine::Sprite* sprite = ElementOf(*this, CompanyPicture, index, "CompanyPicture")) image->sprite = sprite;
+  if (engine::Sprite* sprite = At(*this, CompanyPicture, index, "CompanyPicture")) image->sprite = sprite;
 }
 
 void Profile::ShowAvatar(int index) {
-  engine::Texture* texture = ElementOf(*this, AvatarPicture, index, "AvatarPicture");
+  engine::Texture* texture = At(*this, AvatarPicture, index, "AvatarPicture");
   if (!texture) return;
   ShowOnRawImage(EditAvatarLogo, texture);
   ShowOnRawImage(CompanyPanelAvatarLogo, texture);
@@ -125,10 +125,10 @@ void Profile::Start() {
   }
 
   if (prefs.GetInt(keys::EditProfile) == 0) {
-    SetActive(editpanel, true);
-    SetActive(mainpnl, false);
-    SetActive(MenuProfile, false);
-    SetActive(Top, false);
+    Show(editpanel, true);
+    Show(mainpnl, false);
+    Show(MenuProfile, false);
+    Show(Top, false);
     prefs.SetInt(keys::EditProfile, 1);
   }
 
@@ -137,14 +137,14 @@ void Profile::Start() {
 }
 
 void Profile::Company() {
-  SetActive(CompanyPanel, true);
-  SetActive(mainpnl, false);
+  Show(CompanyPanel, true);
+  Show(mainpnl, false);
 }
 
 void Profile::EditPanelButton() {
   PlayClick(ButtonSound);
-  SetActive(CompanyPanel, false);
-  SetActive(editpanel, true);
+  Show(CompanyPanel, false);
+  Show(editpanel, true);
 }
 
 namespace {
@@ -174,10 +174,10 @@ void Profile::save() {
   SetText(ComapnyPanelCompanyNameholder, company);
   SetText(ComapnyPanelOwnerNameholder, owner);
   SetText(BusText, company);
-  SetActive(editpanel, false);
-  SetActive(mainpnl, true);
-  SetActive(MenuProfile, true);
-  SetActive(Top, true);
+  Show(editpanel, false);
+  Show(mainpnl, true);
+  Show(MenuProfile, true);
+  Show(Top, true);
   prefs.SetInt(keys::Setit, 1);
   if (ADManager* ads = Ads(*this)) {
     ads->HideBannerBottomLeft();
@@ -187,30 +187,30 @@ void Profile::save() {
 
 void Profile::EditCompanyLogoPanel() {
   PlayClick(ButtonSound);
-  SetActive(CompanyLogoPanel, true);
-  SetActive(editpanel, false);
+  Show(CompanyLogoPanel, true);
+  Show(editpanel, false);
 }
 
 void Profile::EditAvatarLogoPanel() {
   PlayClick(ButtonSound);
-  SetActive(AvatarLogoPanel, true);
-  SetActive(editpanel, false);
+  Show(AvatarLogoPanel, true);
+  Show(editpanel, false);
 }
 
 void Profile::SelectCompanyLogo(int pro) {
   PlayClick(ButtonSound);
   CompanyLogoIndex = pro;
   ShowCompanyLogo(EditCompanyLogo, pro);
-  SetActive(CompanyLogoPanel, false);
-  SetActive(editpanel, true);
+  Show(CompanyLogoPanel, false);
+  Show(editpanel, true);
 }
 
 void Profile::SelectAvatarLogo(int pro) {
   PlayClick(ButtonSound);
   AvatarLogoIndex = pro;
   ShowAvatar(pro);
-  SetActive(AvatarLogoPanel, false);
-  SetActive(editpanel, true);
+  Show(AvatarLogoPanel, false);
+  Show(editpanel, true);
 }
 
 void Profile::whenComapnyNameEdit() { SetText(CompanyNameholder, ""); }

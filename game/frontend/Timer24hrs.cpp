@@ -34,7 +34,7 @@ void Timer24hrs::ShowCollected() {
       ReportShortArray(*this, "CollectedText", i, CollectedText.size());
       return;
     }
-    SetActive(CollectedText[static_cast<std::size_t>(i)], true);
+    Show(CollectedText[static_cast<std::size_t>(i)], true);
   }
 }
 
@@ -74,7 +74,7 @@ engine::Sequence Timer24hrs::CheckTimer() {
   std::int64_t remaining = Remaining();
   if (remaining > 0) {
     SetText(txt_timer, kNoRewardText);
-    for (int i = 0; i < 7; ++i) SetActive(Element(*this, ClaimButton, i, "ClaimButton"), false);
+    for (int i = 0; i < 7; ++i) Show(At(*this, ClaimButton, i, "ClaimButton"), false);
     ShowCollected();
   } else {
     SetText(txt_timer, kClaimText);
@@ -106,8 +106,8 @@ void Timer24hrs::Update() {
     reportedShort_ = true;
     return;
   }
-  SetActive(ClaimButton[index], true);
-  SetActive(CollectedText[index], false);
+  Show(ClaimButton[index], true);
+  Show(CollectedText[index], false);
 }
 
 void Timer24hrs::ClaimReward() {
@@ -116,7 +116,7 @@ void Timer24hrs::ClaimReward() {
   prefs.SetFloat(keys::Rewards, 0);
   if (const int day = Day(); day != 0) {
     EarnCoins(prefs, kDayRewards[day - 1]);
-    SetActive(Money, true);
+    Show(Money, true);
   }
   SetNumber(highscoretext, prefs.GetInt(keys::coins));
   DateTimeExtension::SaveDate(prefs, GetRuntime().GetClock().Now().AddMinutes(kMinutesToNextReward), keys::SavedDate);

@@ -17,17 +17,8 @@ const Upgrade kUpgrades[4] = {
     {"speed", &keys::LvlSpeed, &keys::priceSpeed},
 };
 
-void Show(engine::SceneObject* object, bool active) {
-  if (object) object->SetActive(active);
-}
-
 void ShowAll(const std::vector<engine::SceneObject*>& objects, bool active) {
   for (engine::SceneObject* o : objects) Show(o, active);
-}
-
-void PlayClick(engine::SceneObject* soundObject) {
-  if (!soundObject) return;
-  if (auto* player = soundObject->Get<engine::SoundPlayer>()) player->Play();
 }
 
 void PlayOneShot(const engine::Behaviour& owner, engine::SoundClip* clip) {
@@ -35,28 +26,11 @@ void PlayOneShot(const engine::Behaviour& owner, engine::SoundClip* clip) {
   if (auto* player = owner.Object().Get<engine::SoundPlayer>()) player->PlayOneShot(clip);
 }
 
-void SetText(engine::TextLabel* label, std::string_view text) {
-  if (label) label->text.assign(text);
-}
-
-void SetNumber(engine::TextLabel* label, long long value) {
-  if (!label) return;
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  label->text.assign(buffer, result.ptr);
-}
-
 void SetDollars(engine::TextLabel* label, long long value) {
   if (!label) return;
   char buffer[24] = {'$'};
   const auto result = std::to_chars(buffer + 1, buffer + sizeof buffer, value);
   label->text.assign(buffer, result.ptr);
-}
-
-void ReportShortArray(const engine::Behaviour& owner, std::string_view arrayName, long long index, std::size_t size) {
-  owner.GetLog().Warning(owner.Object().Path() + ": " + owner.Type().name + "." + std::string(arrayName) + " has " +
-                         std::to_string(size) + " elements, element " + std::to_string(index) +
-                         " is needed; step skipped");
 }
 
 std::string LevelText(int level) { return "Lvl " + std::to_string(level); }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/SceneSteps.h"
+
 namespace engine {
 class Behaviour;
 class SceneObject;
@@ -15,35 +17,21 @@ class TextLabel;
 
 namespace game::garage {
 
-// Null objects are left alone: scene data that leaves a reference empty only loses that step.
-void Show(engine::SceneObject* object, bool active);
+using game::At;
+using game::PlayClick;
+using game::ReportShortArray;
+using game::SetNumber;
+using game::SetText;
+using game::Show;
+
 // Shows or hides every element of a button array.
 void ShowAll(const std::vector<engine::SceneObject*>& objects, bool active);
 
-// Plays the sound player on `soundObject` (the garage's click sound); nothing when there is none.
-void PlayClick(engine::SceneObject* soundObject);
 // Plays `clip` once over whatever plays on the owner's own sound player.
 void PlayOneShot(const engine::Behaviour& owner, engine::SoundClip* clip);
 
-void SetText(engine::TextLabel* label, std::string_view text);
-// A plain decimal integer, written without building a new string (the store's balance is
-// refreshed from the frame loop).
-void SetNumber(engine::TextLabel* label, long long value);
 // "$" followed by a plain decimal integer.
 void SetDollars(engine::TextLabel* label, long long value);
-
-// Logs that a scene-data array is too short for an index the component uses.
-void ReportShortArray(const engine::Behaviour& owner, std::string_view arrayName, long long index, std::size_t size);
-
-// Element `index`, or null with one log line when the array is too short or the index negative.
-template <class T>
-T* At(const engine::Behaviour& owner, const std::vector<T*>& items, long long index, std::string_view arrayName) {
-  if (index < 0 || static_cast<std::size_t>(index) >= items.size()) {
-    ReportShortArray(owner, arrayName, index, items.size());
-    return nullptr;
-  }
-  return items[static_cast<std::size_t>(index)];
-}
 
 // The performance upgrades, in the order of their rows on the panels.
 struct Upgrade {

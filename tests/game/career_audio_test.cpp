@@ -104,11 +104,11 @@ TEST(ShortTalk, AShortClipListEndsTheConversationWithOneLogLine) {
   Cab cab(h, 0, 5);
   h.Seconds(30);
   EXPECT_EQ(cab.Now(), "c4");
-  EXPECT_EQ(h.Log().Count("otherClip has 5 entries, no index 5"), 1u);
+  EXPECT_EQ(h.Log().Count("otherClip has 5 elements, element 5 is needed"), 1u);
   h.Seconds(30);
   std::string lines;
   for (const auto& l : h.Log().Lines()) lines += l.text + "\n";
-  EXPECT_EQ(h.Log().Count("otherClip has 5 entries"), 1u) << "said once, not on every clip's end\n" << lines;
+  EXPECT_EQ(h.Log().Count("otherClip has 5 elements"), 1u) << "said once, not on every clip's end\n" << lines;
 }
 
 TEST(Radio, OnLaterLevelsItStepsThroughFiveTracksWithoutWrappingAround) {
@@ -189,7 +189,7 @@ TEST(SoundToggle, FlipsTheFlagAndItsPicturesAndTheFlagOutlivesTheScene) {
 
   AudioSystem* broken = &h.Add<AudioSystem>("Broken");
   broken->CarSoundFun();
-  EXPECT_TRUE(h.Log().Contains("soundbtnz has 0 entries"));
+  EXPECT_TRUE(h.Log().Contains("soundbtnz has 0 elements"));
 }
 
 }  // namespace

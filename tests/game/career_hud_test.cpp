@@ -343,7 +343,7 @@ TEST_F(Hud, WithoutAStoreChoiceTheFuelPanelSkipsTheHoldAndSaysSoOnce) {
   h.Frame();
   for (int i = 0; i < 30; ++i) Hud_().fuel();
   EXPECT_TRUE(Hud_().fuelpnl->ActiveSelf());
-  EXPECT_EQ(h.Log().Count("Truck has 2 entries, no index -1"), 1u);
+  EXPECT_EQ(h.Log().Count("Truck has 2 elements, element -1 is needed"), 1u);
 }
 
 // ---- Rewarded videos ----------------------------------------------------------------------

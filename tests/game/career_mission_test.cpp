@@ -217,11 +217,11 @@ TEST_F(Mission, ShortArraysSkipTheirStepWithALogLine) {
   Trigger("Finish", "complete", 0);
   Trigger("Gate", "opndor", 0).GetTransform().SetPosition({0, 0, 1});
   h.Seconds(5);
-  EXPECT_TRUE(h.Log().Contains("levels has 1 entries, no index 4"));
-  EXPECT_TRUE(h.Log().Contains("startPos has 0 entries, no index 4"));
-  EXPECT_TRUE(h.Log().Contains("control has 0 entries, no index 1"));
-  EXPECT_TRUE(h.Log().Contains("endpoint has 2 entries, no index 7"));
-  EXPECT_EQ(h.Log().Count("door has 4 entries"), 1u);
+  EXPECT_TRUE(h.Log().Contains("levels has 1 elements, element 4 is needed"));
+  EXPECT_TRUE(h.Log().Contains("startPos has 0 elements, element 4 is needed"));
+  EXPECT_TRUE(h.Log().Contains("control has 0 elements, element 1 is needed"));
+  EXPECT_TRUE(h.Log().Contains("endpoint has 2 elements, element 7 is needed"));
+  EXPECT_EQ(h.Log().Count("door has 4 elements"), 1u);
   EXPECT_EQ(GatesOpen(), 4) << "the gates that exist still open";
   EXPECT_TRUE(hud->completepanel->ActiveSelf()) << "the rest of the finish still happens";
 }

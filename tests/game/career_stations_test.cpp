@@ -319,7 +319,7 @@ TEST(StationProps, CharactersMoveToTheirPositionsAndAShortListMovesThoseThereAre
   EXPECT_TRUE(engine::Near(mover.Char[0]->GetTransform().Position(), {0, 0, 10}));
   EXPECT_TRUE(engine::Near(mover.Char[1]->GetTransform().Position(), {1, 0, 10}));
   EXPECT_NEAR(mover.Char[1]->GetTransform().EulerAngles().y, 45.0f, 0.01f) << "position only";
-  EXPECT_EQ(h.Log().Count("Char has 2 entries"), 1u);
+  EXPECT_EQ(h.Log().Count("Char has 2 elements"), 1u);
 
   // A moving object that reaches a "dropstop" volume goes out of the scene.
   SceneObject& cart = h.Make("Cart");
