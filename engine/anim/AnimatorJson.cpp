@@ -58,7 +58,7 @@ public:
   }
 
 private:
-  bool Fail(const std::string& where, std::string why) {
+  bool Fail(const std::string& where, const std::string& why) {
     error = (where.empty() ? std::string("(top level)") : where) + ": " + why;
     return false;
   }

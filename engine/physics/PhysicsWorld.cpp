@@ -177,7 +177,7 @@ bool PhysicsWorld::RefreshChain(Slot& s, Memo& memo, bool& parentsChanged) {
   const SceneObject& self = s.volume->Object();
   bool changed = false;
   const Link now = LinkOf(self);
-  if (std::memcmp(&s.self, &now, sizeof(Link)) != 0) {
+  if (std::memcmp(&s.self, &now, sizeof(Link)) != 0) {  // NOLINT(bugprone-suspicious-memory-comparison)
     s.self = now;
     changed = true;
   }
@@ -197,7 +197,7 @@ bool PhysicsWorld::RefreshChain(Slot& s, Memo& memo, bool& parentsChanged) {
       continue;
     }
     Link& old = s.ancestors[k];
-    if (std::memcmp(&old, &link, sizeof(Link)) == 0) continue;
+    if (std::memcmp(&old, &link, sizeof(Link)) == 0) continue;  // NOLINT(bugprone-suspicious-memory-comparison)
     if (old.object != o) parentsChanged = true;
     lineChanged = true;
     old = link;

@@ -99,6 +99,8 @@ private:
     Quat rotation;
     Vec3 scale;
   };
+  // Compared bytewise in the step's change check: there must be no padding.
+  static_assert(sizeof(Link) == sizeof(std::uintptr_t) + 10 * sizeof(float));
   struct Slot {
     // Looked at every step: kept together at the front.
     BoxVolume* volume = nullptr;          // null: a free slot

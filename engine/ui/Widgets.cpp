@@ -89,7 +89,7 @@ std::optional<TextAlignment> TextAlignmentFromName(std::string_view name) {
 void InvokeBindings(const Behaviour& owner, std::string_view event, const std::vector<OpBinding>& bindings,
                     const OpArg& value) {
   // A copy: a handler may change the widget's bindings while they run.
-  const std::vector<OpBinding> calls = bindings;
+  const std::vector<OpBinding> calls = bindings;  // NOLINT(performance-unnecessary-copy-initialization)
   for (OpBinding call : calls) {
     if (std::holds_alternative<std::monostate>(call.arg)) call.arg = value;
     if (call.Invoke()) continue;

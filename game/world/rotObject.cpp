@@ -26,7 +26,7 @@ void rotObject::Update() {
   const float my = (position.y - lastPosition_.y) * kAxisPerPixel;
   lastPosition_ = position;
   f_difX = std::fabs(f_lastX - mx);
-  const bool upperHalf = position.y > static_cast<float>(ui.ScreenHeight() / 2);
+  const bool upperHalf = position.y > static_cast<float>(ui.ScreenHeight()) / 2.0f;
   engine::Transform& t = GetTransform();
   auto turn = [&](int direction, float degrees) {
     i_direction = direction;

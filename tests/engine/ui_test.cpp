@@ -16,7 +16,6 @@ using engine::Button;
 using engine::Canvas;
 using engine::DropDown;
 using engine::Image;
-using engine::OpBinding;
 using engine::Rect;
 using engine::SceneObject;
 using engine::Slider;

@@ -18,7 +18,6 @@
 namespace game {
 namespace {
 
-using engine::SceneObject;
 using testing_support::Harness;
 
 class CareerRoad : public ::testing::Test {

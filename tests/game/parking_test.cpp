@@ -30,7 +30,6 @@ namespace {
 using engine::BoxVolume;
 using engine::PhysicsBody;
 using engine::SceneObject;
-using engine::Vec3;
 using testing_support::Harness;
 
 constexpr int kLevels = 3;

@@ -39,7 +39,7 @@ using engine::Vec3;
 using testing_support::Harness;
 
 // A controller definition with these boolean parameters and one still state.
-AnimatorDefinition& Params(Harness& h, std::vector<std::string> names) {
+AnimatorDefinition& Params(Harness& h, const std::vector<std::string>& names) {
   static int count = 0;
   auto& def = h.Rt().GetAssets().Add<AnimatorDefinition>("params" + std::to_string(++count));
   for (auto& n : names) def.parameters.push_back({n, false});
