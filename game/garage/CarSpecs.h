@@ -5,7 +5,7 @@
 
 namespace game {
 
-// A bus's specification panel in the store: its fixed bars and, read-only, the upgrade rows
+// A bus's specs panel in the store: its fixed bars and, read-only, the upgrade rows
 // stored under its own bus number. Refreshed each time the panel is shown.
 class CarSpecs : public engine::Behaviour {
 public:

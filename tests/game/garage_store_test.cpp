@@ -1,5 +1,5 @@
 // The bus store: the shown bus and its controls, paging, buying with coins, the bus left for
-// the level scenes, the rewarded-video coins; and the specification panels it shows.
+// the level scenes, the rewarded-video coins; and the specs panels it shows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,7 +20,7 @@ namespace {
 
 using testing_support::Harness;
 
-// Upgrade rows as a specification panel holds them: each row's first child the level label,
+// Upgrade rows as a specs panel holds them: each row's first child the level label,
 // its second the price label.
 engine::SceneObject& SpecRows(engine::Scene& scene, engine::SceneObject& panel) {
   engine::SceneObject& rows = scene.CreateObject("Rows", &panel);
@@ -256,7 +256,7 @@ TEST_F(StoreTest, WatchVideoAsksTheAdManagerAndTheFinishedVideoPays) {
   EXPECT_FALSE(Shared(h.Rt()).store.rewardedvideo);
 }
 
-// ---- Specification panels -------------------------------------------------------------
+// ---- Specs panels -------------------------------------------------------------
 
 TEST_F(StoreTest, SpecPanelsShowTheirBarsAndTheUpgradeRowsOfTheirOwnNumber) {
   h.Prefs().SetInt(keys::LvlEngine(0), 10);
