@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/core/Fields.h"
+#include "engine/core/JsonPointer.h"
 
 namespace engine {
 
@@ -17,19 +18,7 @@ using nlohmann::json;
 
 constexpr std::string_view kAny = "any";
 
-std::string Escape(std::string_view key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-  return out;
-}
-std::string At(const std::string& where, std::string_view key) { return where + "/" + Escape(key); }
+std::string At(const std::string& where, std::string_view key) { return where + "/" + EscapePointerKey(key); }
 std::string At(const std::string& where, std::size_t index) { return where + "/" + std::to_string(index); }
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }

@@ -185,20 +185,6 @@ Document ReadDocument(std::string file) {
   return ParseDocument(std::move(file), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-std::string EscapePointerKey(std::string_view key) {
-  std::string out;
-  out.reserve(key.size());
-  for (char c : key) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-  return out;
-}
-
 std::string Loc::Pointer() const {
   std::vector<const Loc*> chain;
   for (const Loc* l = this; l; l = l->parent) chain.push_back(l);

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/JsonPointer.h"
 // Reading content files: JSON with comments, syntax errors by line and column, duplicate keys
 // caught, and JSON pointers built only when an error needs one.
 #include <cstdint>
@@ -58,7 +59,7 @@ private:
   std::deque<Loc> locs_;
 };
 
-std::string EscapePointerKey(std::string_view key);
+using engine::EscapePointerKey;
 // What a value is, for "expected X, found Y": "a string", "the number 3.5", "an array".
 std::string Found(const Json& value);
 // " (did you mean \"X\"?)" when one candidate is a near miss of `word`, else empty.
