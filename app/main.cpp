@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/ContentTools.h"
 #include "app/GameRuntime.h"
 #include "app/Headless.h"
 #include "app/Scenario.h"
@@ -24,6 +25,8 @@ void PrintUsage() {
       "  --seconds S          stop after S seconds of game frames\n"
       "  --fast               do not keep to wall-clock time\n"
       "  --seed N             seed the random numbers\n"
+      "  --check-content      build every scene of the content directory and list each error\n"
+      "  --list-types         print every component class with its fields and operations\n"
       "  --help               show this text");
 }
 
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
   app::HeadlessOptions loop;
   std::optional<std::string> scenario;
   bool verbose = false;
+  bool checkContent = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     auto value = [&]() -> std::optional<std::string_view> {
@@ -52,6 +56,11 @@ int main(int argc, char** argv) {
       PrintUsage();
       return 0;
     } else if (arg == "--headless") {
+    } else if (arg == "--list-types") {
+      app::PrintTypeReference(std::cout);
+      return 0;
+    } else if (arg == "--check-content") {
+      checkContent = true;
     } else if (arg == "--verbose") {
       verbose = true;
     } else if (arg == "--scenario") {
@@ -93,6 +102,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (checkContent) return app::CheckContent(game.contentDir, {}, std::cout);
   if (scenario) {
     app::ScenarioOptions options;
     options.contentDir = game.contentDir;

@@ -1,5 +1,8 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/core/Fields.h"
+#include "engine/core/ObjectSwitch.h"
+
 namespace engine {
 
 void RegisterEngineTypes() {
@@ -8,6 +11,7 @@ void RegisterEngineTypes() {
   RegisterAudioTypes();
   RegisterUiTypes();
   RegisterRenderTypes();
+  Types().Add<ObjectSwitch>();
 }
 
 }  // namespace engine

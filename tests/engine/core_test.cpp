@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ObjectSwitch.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
 #include "tests/support/Harness.h"
 
 using engine::Sequence;
@@ -412,4 +414,24 @@ TEST(Fields, TableReadsWritesAndCallsByName) {
   engine::OpBinding binding{&r, "Add", 2};
   EXPECT_TRUE(binding.Invoke());
   EXPECT_EQ(r.count, 15);
+}
+
+// Content switches panels with ObjectSwitch: ShowOnly hides the others before showing its own,
+// so a panel listed in both ends up shown.
+TEST(ObjectSwitch, ShowHideToggleAndShowOnly) {
+  testing_support::Harness h;
+  auto& a = h.Make("A");
+  auto& b = h.Make("B");
+  auto& sw = h.Add<engine::ObjectSwitch>("Switch");
+  sw.objects = {&a, nullptr};
+  sw.others = {&a, &b};
+  sw.Hide();
+  EXPECT_FALSE(a.ActiveSelf());
+  sw.Toggle();
+  EXPECT_TRUE(a.ActiveSelf());
+  sw.ShowOnly();
+  EXPECT_TRUE(a.ActiveSelf());
+  EXPECT_FALSE(b.ActiveSelf());
+  h.Call("Switch", "ObjectSwitch", "Hide");
+  EXPECT_FALSE(a.ActiveSelf());
 }
