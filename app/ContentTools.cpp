@@ -62,6 +62,21 @@ int CheckContent(const std::string& contentDir, const std::vector<std::string>& 
     names = {std::string(game::scenes::MainMenu), std::string(game::scenes::city),
              std::string(game::scenes::parking), std::string(game::scenes::Menu)};
   int failed = 0;
+  {
+    // The asset file on its own first: a faulty entry is left out, and a scene then only
+    // says the name is missing.
+    GameOptions options;
+    options.memoryPrefs = true;
+    options.contentDir = contentDir;
+    options.openLinks = false;
+    options.echoLog = false;
+    auto runtime = MakeGameRuntime(options);
+    const std::string assets = engine::content::ContentPaths{contentDir}.AssetFile();
+    auto errors = engine::content::LoadAssetFile(*runtime, assets);
+    for (const auto& e : errors) out << e.ToString() << "\n";
+    out << assets << ": " << (errors.empty() ? "ok" : std::to_string(errors.size()) + " error(s)") << "\n";
+    if (!errors.empty()) ++failed;
+  }
   for (const std::string& name : names) {
     GameOptions options;
     options.memoryPrefs = true;

@@ -7,12 +7,15 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/Autoplay.h"
 #include "app/GameRuntime.h"
 #include "app/Headless.h"
 #include "app/ScenarioActions.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
+#include "game/career/PlayerScript.h"
+#include "game/parking/GamePlayParking.h"
 #include "game/state/Shared.h"
 #include "game/state/SharedStateTable.h"
 #include "packages/ads/AdServices.h"
@@ -78,8 +81,10 @@ struct Broken {
   std::string reason;
 };
 
-const char* const kStepKinds[] = {"frames",       "seconds", "press",  "call", "move",      "timeScale", "clock",
-                                  "advanceClock", "prefs",   "shared", "load", "sceneFile", "drive",     "expect"};
+// Steps that take "seconds" as their time limit come first, so that key names them.
+const char* const kStepKinds[] = {"drive", "autoplay", "frames",    "seconds",   "press",
+                                  "call",  "move",     "timeScale", "clock",     "advanceClock",
+                                  "prefs", "shared",   "load",      "sceneFile", "expect"};
 const char* const kExpectKinds[] = {"pref",     "shared", "active", "text",       "value", "field",
                                     "material", "log",    "scene",  "buildIndex", "link",  "ads"};
 
@@ -104,7 +109,7 @@ void CheckStep(const json& step, const std::string& at, std::vector<Broken>& bro
   const std::string kind = StepKind(step);
   if (!need(!kind.empty(),
             "unknown step; a step has one of frames, seconds, press, call, move, timeScale, clock, "
-            "advanceClock, prefs, shared, load, sceneFile, drive, expect"))
+            "advanceClock, prefs, shared, load, sceneFile, drive, autoplay, expect"))
     return;
   const json& v = step[kind];
   if (kind == "frames")
@@ -147,6 +152,13 @@ void CheckStep(const json& step, const std::string& at, std::vector<Broken>& bro
          "drive needs \"speed\" in km/h above 0");
     need(step.contains("seconds") && step["seconds"].is_number() && step["seconds"].get<double>() > 0,
          "drive needs \"seconds\", the most it may take");
+  } else if (kind == "autoplay") {
+    std::string why;
+    need(v.is_string() && ParseAutoplayLevel(v.get<std::string>(), why).has_value(),
+         v.is_string() ? why : "autoplay needs a level, \"career:N\" or \"parking:N\"");
+    if (step.contains("seconds"))
+      need(step["seconds"].is_number() && step["seconds"].get<double>() > 0,
+           "autoplay \"seconds\" is the most game time it may take, above 0");
   } else if (kind == "expect") {
     if (!need(v.is_object(), "expect needs an object such as {\"pref\": \"coins\", \"equals\": 500}")) return;
     const std::string what = ExpectKind(v);
@@ -219,6 +231,7 @@ public:
       RunStep(steps[i]);
       ReportLog();
     }
+    if (options_.afterSteps) options_.afterSteps(*runtime_);
     return Finish();
   }
 
@@ -389,6 +402,8 @@ private:
       Ok("load " + v.dump() + " (at the end of the next frame)");
     } else if (kind == "drive") {
       Drive(step);
+    } else if (kind == "autoplay") {
+      Autoplay(step);
     } else if (kind == "sceneFile") {
       // As a scene load at a frame's end: shared state, stored keys and assets carry over.
       std::string why;
@@ -427,6 +442,36 @@ private:
       vehicle->StopAutopilot();
       Fail(what, where.str());
     }
+  }
+
+  // Plays the level from the current state (entering it first when no level of that kind is
+  // loaded); holds when it completes within the time.
+  void Autoplay(const json& step) {
+    std::string why;
+    const AutoplayLevel level = *ParseAutoplayLevel(step["autoplay"].get<std::string>(), why);
+    const std::string what = "autoplay " + level.Name();
+    const bool career = level.mode == AutoplayLevel::Mode::Career;
+    const bool loaded = career ? runtime_->FindComponent<game::PlayerScript>() != nullptr
+                               : runtime_->FindComponent<game::GamePlayParking>() != nullptr;
+    const game::SharedState& shared = game::Shared(*runtime_);
+    const int current = career ? shared.MainMenu.LevelNumber : shared.MainMenu.levelNo;
+    if (!loaded)
+      EnterLevel(*runtime_, level);
+    else if (current != level.number)
+      return Fail(what, std::string("the loaded level is ") + (career ? "MainMenu.LevelNumber " : "MainMenu.levelNo ") +
+                            std::to_string(current));
+    AutoplaySettings settings;
+    settings.seconds = step.value("seconds", settings.seconds);
+    std::ostringstream events;
+    const AutoplayResult result = PlayLevel(*runtime_, level, settings, events);
+    out_ << events.str();
+    std::ostringstream took;
+    took << what << " (" << result.Seconds() << " s, coins " << result.coinsBefore << " -> " << result.coinsAfter
+         << ")";
+    if (result.completed)
+      Ok(took.str());
+    else
+      Fail(took.str(), result.why);
   }
 
   void Compare(const std::string& what, const json& expected, const json& found) {

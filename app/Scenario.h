@@ -1,12 +1,19 @@
 #pragma once
+#include <functional>
 #include <iosfwd>
 #include <string>
+
+namespace engine {
+class Runtime;
+}
 
 namespace app {
 
 struct ScenarioOptions {
   std::string contentDir = "content";
   bool echoLog = false;  // also print the game's log lines as they come
+  // Called with the run after the last step, before the report's verdict (the window shows it).
+  std::function<void(engine::Runtime&)> afterSteps;
 };
 
 // Plays a scenario file headless and prints each step. Returns 0 when every step ran and

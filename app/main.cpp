@@ -1,4 +1,4 @@
-// busline: the game. Until the window exists it runs headless.
+// busline: the game, in its window or headless.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -6,27 +6,40 @@
 #include <string>
 #include <string_view>
 
+#include "app/Autoplay.h"
 #include "app/ContentTools.h"
 #include "app/GameRuntime.h"
 #include "app/Headless.h"
 #include "app/Scenario.h"
+#include "app/Window.h"
 
 namespace {
 
 void PrintUsage() {
   std::puts(
       "usage: busline [--headless] [options]\n"
-      "  --headless           run without a window (the only mode so far)\n"
+      "  --headless           run without a window (the game opens its window otherwise)\n"
       "  --scenario FILE      play a scenario file and report each step (exit 0 when all held)\n"
       "  --verbose            with --scenario: print every log line of the game\n"
+      "  --autoplay LEVEL     play career:N (0-11) or parking:N to its end on the autopilot, from the\n"
+      "                       main menu on a fresh store unless --prefs is given (exit 0 when it completed)\n"
       "  --prefs FILE         keep progress in FILE instead of the user's data directory\n"
       "  --content DIR        read content from DIR (default: content)\n"
       "  --frames N           stop after N frames\n"
-      "  --seconds S          stop after S seconds of game frames\n"
+      "  --seconds S          stop after S seconds of game frames (with --autoplay: the time limit, 600)\n"
       "  --fast               do not keep to wall-clock time\n"
       "  --seed N             seed the random numbers\n"
       "  --check-content      build every scene of the content directory and list each error\n"
       "  --list-types         print every component class with its fields and operations\n"
+      "window options:\n"
+      "  --width N, --height N  the window's size (default 1280x720)\n"
+      "  --quality Q          low, medium (default) or high: shadows and rain detail\n"
+      "  --scale F            render the 3D scene at F (0.5..1) of the window's resolution\n"
+      "  --load SCENE         open this scene (a name, or a .scene.json file) instead of the main menu\n"
+      "  --screenshot FILE    after --after seconds (default 1) of 1/60 s frames, write a PNG and exit;\n"
+      "                       with --scenario the scenario's steps run first\n"
+      "  --frame-stats        print frame time figures at exit\n"
+      "  --no-vsync           do not wait for the display between frames\n"
       "  --help               show this text");
 }
 
@@ -46,6 +59,10 @@ int main(int argc, char** argv) {
   std::optional<std::string> scenario;
   bool verbose = false;
   bool checkContent = false;
+  std::optional<app::AutoplayLevel> autoplay;
+  app::AutoplaySettings autoplaySettings;
+  bool headless = false;
+  app::WindowRunOptions window;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     auto value = [&]() -> std::optional<std::string_view> {
@@ -56,6 +73,7 @@ int main(int argc, char** argv) {
       PrintUsage();
       return 0;
     } else if (arg == "--headless") {
+      headless = true;
     } else if (arg == "--list-types") {
       app::PrintTypeReference(std::cout);
       return 0;
@@ -70,6 +88,25 @@ int main(int argc, char** argv) {
         return 2;
       }
       scenario = std::string(*v);
+    } else if (arg == "--autoplay") {
+      auto v = value();
+      std::string why = "--autoplay needs a level, career:N or parking:N";
+      if (v) autoplay = app::ParseAutoplayLevel(*v, why);
+      if (!autoplay) {
+        std::fprintf(stderr, "busline: %s\n", why.c_str());
+        return 2;
+      }
+    } else if (arg == "--frame-stats") {
+      window.frameStats = true;
+    } else if (arg == "--no-vsync") {
+      window.vsync = false;
+    } else if (arg == "--screenshot" || arg == "--load" || arg == "--quality" || arg == "--after" || arg == "--width" ||
+               arg == "--height" || arg == "--scale") {
+      std::string why;
+      if (!app::SetWindowOption(window, arg, value(), why)) {
+        std::fprintf(stderr, "busline: %s\n", why.c_str());
+        return 2;
+      }
     } else if (arg == "--fast") {
       loop.paced = false;
     } else if (arg == "--prefs" || arg == "--content" || arg == "--frames" || arg == "--seconds" || arg == "--seed") {
@@ -103,12 +140,23 @@ int main(int argc, char** argv) {
   }
 
   if (checkContent) return app::CheckContent(game.contentDir, {}, std::cout);
+  if (autoplay) {
+    autoplaySettings.paced = loop.paced;
+    if (loop.seconds) autoplaySettings.seconds = *loop.seconds;
+    return app::RunAutoplay(*autoplay, game, autoplaySettings, std::cout);
+  }
   if (scenario) {
     app::ScenarioOptions options;
     options.contentDir = game.contentDir;
     options.echoLog = verbose;
-    return app::RunScenarioFile(*scenario, options, std::cout);
+    if (headless || !window.screenshot) return app::RunScenarioFile(*scenario, options, std::cout);
+    // The scenario's steps, then its scene in the window for the screenshot.
+    int shown = 1;
+    options.afterSteps = [&](engine::Runtime& runtime) { shown = app::ShowWindow(runtime, window, loop); };
+    const int result = app::RunScenarioFile(*scenario, options, std::cout);
+    return result != 0 ? result : shown;
   }
+  if (!headless) return app::RunWindow(game, window, loop);
 
   auto runtime = app::MakeGameRuntime(game);
   auto& scenes = runtime->GetScenes();

@@ -17,14 +17,15 @@ std::optional<LightType> LightTypeFromName(std::string_view name);
 std::string_view LightShadowsName(LightShadows shadows);
 std::optional<LightShadows> LightShadowsFromName(std::string_view name);
 
-// A light of the scene: the sun, a street lamp. Data for the renderer.
+// A light of the scene: the sun, a street lamp. Data for the renderer. Its kind is "lightType"
+// in content, since "type" names the component.
 class Light : public Behaviour {
 public:
   static constexpr std::string_view kTypeName = "Light";
   static void Describe(TypeBuilder<Light>& t) {
     t.Field("color", &Light::color).Field("intensity", &Light::intensity).Field("range", &Light::range);
     Property(
-        t, "type", [](const Light& l) { return std::string(LightTypeName(l.type)); },
+        t, "lightType", [](const Light& l) { return std::string(LightTypeName(l.type)); },
         [](Light& l, const std::string& name) -> std::string {
           auto v = LightTypeFromName(name);
           if (!v) return "unknown light type \"" + name + "\"; expected directional or point";

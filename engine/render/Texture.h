@@ -18,6 +18,9 @@ public:
   int height = 0;
   std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
   std::string source;                // file it came from, if any
+  // Bumped by code that changes the pixels in place, so that a renderer uploads them again.
+  // (Replacing the pixel vector or the size is noticed without it.)
+  unsigned revision = 0;
 };
 
 }  // namespace engine

@@ -183,6 +183,10 @@ void ControlButton::ButtonFunction(const std::string& button) {
     shared.ControlButton.enginestart = true;
     Invoke("SoundStart", 1);
     if (engine::SceneObject* bus = career::At(*this, Truck, 0, "Truck")) career::SetKinematic(*this, bus, false);
+    // The bus in play too: EngineStop freezes that one, and a bought bus would stay frozen.
+    const int played = shared.store.carNumber - 1;
+    if (played > 0)
+      if (engine::SceneObject* bus = career::At(*this, Truck, played, "Truck")) career::SetKinematic(*this, bus, false);
   }
   if (button == "EngineStop") {
     shared.ControlButton.engineSoundStart = false;

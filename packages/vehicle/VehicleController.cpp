@@ -7,7 +7,9 @@
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/BoxVolume.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/FieldProperty.h"
 
 namespace packages {
@@ -200,16 +202,27 @@ void VehicleController::Update() {
 // ---- Autopilot ----------------------------------------------------------------------------
 
 void VehicleController::StartAutopilot(std::vector<engine::Vec3> points, float speedKmh) {
-  route_ = std::move(points);
+  StartAutopilot(Route{std::move(points), {}, speedKmh, false});
+}
+
+void VehicleController::StartAutopilot(Route route) {
+  route_ = std::move(route.points);
+  speeds_ = std::move(route.speeds);
   next_ = 0;
-  autopilotSpeed_ = speedKmh;
+  autopilotSpeed_ = route.cruiseKmh;
+  careful_ = route.careful;
+  held_ = false;
+  blocker_.clear();
   autopilot_ = true;
 }
 
 void VehicleController::StopAutopilot() {
   autopilot_ = false;
   route_.clear();
+  speeds_.clear();
   next_ = 0;
+  careful_ = hold_ = held_ = false;
+  blocker_.clear();
   input_ = {};
 }
 
@@ -236,9 +249,14 @@ void VehicleController::AdvanceRoute() {
   }
 }
 
-DriverInput VehicleController::AutopilotInput(float forwardSpeed) const {
+DriverInput VehicleController::AutopilotInput(float forwardSpeed) {
   DriverInput in;
-  if (next_ >= route_.size()) {
+  held_ = false;
+  if (careful_) {
+    const engine::PhysicsBody* body = Object().Get<engine::PhysicsBody>();
+    held_ = hold_ || (body && body->drag > kHeldDrag);
+  }
+  if (next_ >= route_.size() || held_) {
     in.brake = forwardSpeed > kStanding ? 1.0f : 0.0f;  // arrived: brake, then stand
     in.handbrake = forwardSpeed <= kStanding;
     return in;
@@ -248,13 +266,66 @@ DriverInput VehicleController::AutopilotInput(float forwardSpeed) const {
   const float lock = std::max(SteerLock(forwardSpeed), 1.0f);
   in.steer = engine::Clamp(heading / lock, -1, 1);
   // Slow down for sharp turns, so the lock (narrow at speed) can make them.
-  const float wanted = autopilotSpeed_ / 3.6f * (std::fabs(heading) > 45 ? 0.4f : 1.0f);
+  float wanted = autopilotSpeed_ / 3.6f * (std::fabs(heading) > 45 ? 0.4f : 1.0f);
+  if (careful_) wanted = CarefulSpeed(forwardSpeed, wanted);
   const float error = wanted - forwardSpeed;
+  if (wanted <= 0.05f && forwardSpeed <= kStanding) {
+    in.handbrake = true;  // standing before the obstacle
+    return in;
+  }
   if (error > 0)
     in.throttle = engine::Clamp01(error / 2.0f);
-  else if (error < -1.0f)
+  else if (error < -1.0f || (careful_ && error < -0.2f))
     in.brake = engine::Clamp01(-error / 4.0f);
   return in;
+}
+
+// The speed that still stops in time: for the points ahead that want to be approached slowly,
+// and for the nearest solid volume in the bus's way.
+float VehicleController::CarefulSpeed(float forwardSpeed, float wanted) {
+  constexpr float kComfort = 1.5f;  // m/s^2 of braking planned for
+  constexpr float kGap = 3;         // metres left before an obstacle
+  constexpr float kLookAhead = 120;
+  const engine::Vec3 here = Flat(GetTransform().Position());
+  float along = 0;
+  engine::Vec3 from = here;
+  for (std::size_t i = next_; i < route_.size() && along < kLookAhead; ++i) {
+    along += engine::Length(Flat(route_[i]) - from);
+    from = Flat(route_[i]);
+    const float kmh = i < speeds_.size() ? speeds_[i] : 0.0f;
+    if (kmh > 0) {
+      const float slow = kmh / 3.6f;
+      wanted = std::min(wanted, std::sqrt(slow * slow + 2 * kComfort * along));
+    }
+  }
+
+  blocker_.clear();
+  engine::PhysicsBody* body = Object().Get<engine::PhysicsBody>();
+  const engine::BoxVolume* own = Object().Get<engine::BoxVolume>();
+  const engine::Vec3 forward = engine::Normalized(Flat(GetTransform().Forward()));
+  const engine::Vec3 right = engine::Normalized(Flat(GetTransform().Right()));
+  engine::Vec3 centre = GetTransform().Position() + engine::Vec3{0, 1, 0};
+  float front = 1, side = 1;
+  if (own && !own->isTrigger) {
+    const engine::Obb box = own->WorldBox();
+    centre = box.center;
+    front = box.Radius(forward);
+    side = box.Radius(right) * 0.8f;
+  }
+  const float brake = std::max(brakeDeceleration * 0.5f, 0.5f);
+  const float range = std::max(forwardSpeed, 0.0f) * std::max(forwardSpeed, 0.0f) / (2 * brake) + kGap + 6;
+  engine::RayFilter filter;
+  filter.ignore = body;
+  const engine::PhysicsWorld& world = engine::PhysicsWorld::Of(GetRuntime());
+  const engine::Vec3 origin = centre + forward * (front + 0.01f);
+  float nearest = range;
+  for (float offset : {-side, 0.0f, side})
+    if (auto ray = world.Raycast(origin + right * offset, forward, range, filter); ray && ray->distance < nearest) {
+      nearest = ray->distance;
+      blocker_ = ray->volume->Object().Path();
+    }
+  if (!blocker_.empty()) wanted = std::min(wanted, std::sqrt(2 * brake * std::max(nearest - kGap, 0.0f)));
+  return wanted;
 }
 
 }  // namespace packages

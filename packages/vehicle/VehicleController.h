@@ -62,7 +62,26 @@ public:
   // the bus until stopped. A point counts as reached within `arriveRadius` metres on the
   // ground, or once it is behind the bus and near.
   void StartAutopilot(std::vector<engine::Vec3> points, float speedKmh);
+  // A route driven as a careful driver would: each point may have its own approach speed
+  // (km/h; 0 or missing is the cruise speed), slowed down for in good time; the bus stands
+  // while the game holds it through drag (above kHeldDrag) and while something solid is in
+  // its way, and drives on once it is gone.
+  struct Route {
+    std::vector<engine::Vec3> points;
+    std::vector<float> speeds;
+    float cruiseKmh = 30;
+    bool careful = true;
+  };
+  void StartAutopilot(Route route);
   void StopAutopilot();  // the player drives again
+  // The driver keeps the bus standing while held (a panel to answer first).
+  void HoldAutopilot(bool hold) { hold_ = hold; }
+  // Why a careful autopilot stands in the last step: held by the game or the driver, or the
+  // solid volume ahead (none when the way is clear).
+  bool AutopilotHeld() const { return held_; }
+  const std::string& AutopilotBlocker() const { return blocker_; }  // its object's path
+  std::size_t AutopilotNextPoint() const { return next_; }
+  static constexpr float kHeldDrag = 1;
   bool AutopilotActive() const { return autopilot_; }
   // The last point has been reached (the bus is now braking to a halt there).
   bool AutopilotArrived() const { return autopilot_ && next_ >= route_.size(); }
@@ -81,7 +100,8 @@ public:
   void Step(float dt);
 
 private:
-  DriverInput AutopilotInput(float forwardSpeed) const;
+  DriverInput AutopilotInput(float forwardSpeed);
+  float CarefulSpeed(float forwardSpeed, float wanted);
   void AdvanceRoute();
   engine::PhysicsBody* Body();
 
@@ -96,6 +116,11 @@ private:
   std::vector<engine::Vec3> route_;
   std::size_t next_ = 0;
   float autopilotSpeed_ = 30;  // km/h
+  std::vector<float> speeds_;  // km/h per point, 0 for the cruise speed
+  bool careful_ = false;
+  bool hold_ = false;
+  bool held_ = false;
+  std::string blocker_;
 };
 
 }  // namespace packages

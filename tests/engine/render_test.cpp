@@ -246,6 +246,11 @@ TEST(RenderData, ComponentsAreLoadableByNameAndCheckTheirNames) {
   EXPECT_NE(shadows->set(light, {false, {std::string("blurry")}}).find("unknown shadow type"), std::string::npos);
   EXPECT_EQ(light.shadows, engine::LightShadows::Soft) << "a refused value changes nothing";
   EXPECT_EQ(std::get<std::string>(shadows->get(light).items[0]), "soft");
+  // "type" names the component in a scene file, so the light's kind has its own name.
+  EXPECT_EQ(light.Type().Field("type"), nullptr);
+  ASSERT_NE(light.Type().Field("lightType"), nullptr);
+  EXPECT_EQ(light.Type().Field("lightType")->set(light, {false, {std::string("point")}}), "");
+  EXPECT_EQ(light.type, engine::LightType::Point);
 
   auto& mesh = h.Add<engine::MeshRenderer>("Barrier");
   const engine::FieldInfo* primitive = mesh.Type().Field("primitive");

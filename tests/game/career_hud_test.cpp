@@ -387,24 +387,27 @@ TEST_F(Hud, WatchingAVideoSetsTheRequestFlagAndAFinishedVideoPaysOnTheNextFrame)
 
 // ---- Commands -----------------------------------------------------------------------------
 
-TEST_F(Hud, EngineStartReleasesTheFirstBusAndEngineStopFreezesThePlayedOne) {
+// Starting releases the bus in play as well as Truck[0], so a bought bus stopped with
+// EngineStop drives again.
+TEST_F(Hud, EngineStartReleasesThePlayedBusAndEngineStopFreezesIt) {
   State().store.carNumber = 2;
   h.Frame();
   Hud_().ButtonFunction("EngineStart");
   EXPECT_TRUE(State().ControlButton.enginestart);
-  EXPECT_FALSE(scene.Body(0).isKinematic) << "Truck[0], whichever bus is played";
-  EXPECT_TRUE(scene.Body(1).isKinematic);
+  EXPECT_FALSE(scene.Body(0).isKinematic) << "Truck[0], as before";
+  EXPECT_FALSE(scene.Body(1).isKinematic) << "the bus in play";
   h.Seconds(0.9);
   EXPECT_FALSE(State().ControlButton.engineSoundStart);
   h.Seconds(0.2);
   EXPECT_TRUE(State().ControlButton.engineSoundStart) << "one second later";
 
-  scene.Body(1).isKinematic = false;
   Hud_().ButtonFunction("EngineStop");
   EXPECT_FALSE(State().ControlButton.engineSoundStart);
   EXPECT_TRUE(scene.Body(1).isKinematic);
   EXPECT_FALSE(scene.Body(0).isKinematic);
   EXPECT_TRUE(State().ControlButton.enginestart) << "stopping leaves the engine flag";
+  Hud_().ButtonFunction("EngineStart");
+  EXPECT_FALSE(scene.Body(1).isKinematic) << "started again";
 }
 
 TEST_F(Hud, SideMirrorCyclesRightLeftBothNone) {

@@ -1,0 +1,716 @@
+#include "backends/gles/GlesRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "backends/gles/Meshes.h"
+#include "backends/gles/RendererImpl.h"
+#include "backends/gles/Shaders.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/RenderSettings.h"
+#include "packages/minimap/MapRoad.h"
+#include "packages/minimap/MiniMap.h"
+
+namespace backends::gles {
+
+namespace {
+
+constexpr int kMaxRainStreaks = 3000;
+
+GLuint Compile(GLenum kind, const char* source, std::string& error) {
+  GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string("shader does not compile: ") + log;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+// Sphere test against the six planes of a view-projection matrix.
+bool InFrustum(const Mat4& vp, engine::Vec3 c, float r) {
+  for (int i = 0; i < 6; ++i) {
+    const int row = i / 2;
+    const float sign = (i % 2) ? -1.0f : 1.0f;
+    const float a = vp.at(3, 0) + sign * vp.at(row, 0);
+    const float b = vp.at(3, 1) + sign * vp.at(row, 1);
+    const float cc = vp.at(3, 2) + sign * vp.at(row, 2);
+    const float d = vp.at(3, 3) + sign * vp.at(row, 3);
+    const float len = std::sqrt(a * a + b * b + cc * cc);
+    if (len > 0 && (a * c.x + b * c.y + cc * c.z + d) / len < -r) return false;
+  }
+  return true;
+}
+
+engine::Vec3 Column(const Mat4& m, int c) { return {m.at(0, c), m.at(1, c), m.at(2, c)}; }
+
+engine::Color Tinted(const engine::Material* material, engine::Color c) {
+  const engine::Color base = material && material->HasColor("_Color") ? material->color() : engine::Color{};
+  return {base.r * c.r, base.g * c.g, base.b * c.b, base.a * c.a};
+}
+
+}  // namespace
+
+std::optional<Quality> QualityFromName(std::string_view name) {
+  if (name == "low") return Quality::Low;
+  if (name == "medium") return Quality::Medium;
+  if (name == "high") return Quality::High;
+  return std::nullopt;
+}
+
+std::string_view QualityName(Quality quality) {
+  switch (quality) {
+    case Quality::Low: return "low";
+    case Quality::Medium: return "medium";
+    case Quality::High: return "high";
+  }
+  return "medium";
+}
+
+GLuint CompileProgram(const char* vertex, const char* fragment, std::string& error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+  if (!vs) return 0;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    error = std::string("shader program does not link: ") + log;
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::Init(const RenderOptions& options, std::string& error) {
+  impl_->options = options;
+  impl_->options.scale = std::clamp(std::isfinite(options.scale) ? options.scale : 1.0f, 0.25f, 1.0f);
+  impl_->ready = impl_->Init(error);
+  return impl_->ready;
+}
+
+void Renderer::Render(engine::Runtime& runtime, const FrameExtras& extras, int width, int height) {
+  if (!impl_->ready || width <= 0 || height <= 0) return;
+  impl_->Collect(runtime);
+  impl_->DrawScene(runtime, extras, width, height);
+  impl_->DrawUi(runtime, extras, width, height);
+}
+
+bool Renderer::ReadPixels(int width, int height, engine::Texture& out) const {
+  if (width <= 0 || height <= 0) return false;
+  std::vector<std::uint8_t> raw(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(raw.size());
+  for (int y = 0; y < height; ++y)  // GL's rows run bottom to top
+    std::memcpy(&out.pixels[static_cast<std::size_t>(y) * row], &raw[static_cast<std::size_t>(height - 1 - y) * row],
+                row);
+  for (std::size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+  ++out.revision;
+  return true;
+}
+
+bool Renderer::Impl::Init(std::string& error) {
+  litProgram = CompileProgram(shaders::kLitVertex, shaders::kLitFragment, error);
+  if (!litProgram) return false;
+  shadowProgram = CompileProgram(shaders::kShadowVertex, shaders::kShadowFragment, error);
+  skyProgram = shadowProgram ? CompileProgram(shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
+  uiProgram = skyProgram ? CompileProgram(shaders::kUiVertex, shaders::kUiFragment, error) : 0;
+  rainProgram = uiProgram ? CompileProgram(shaders::kRainVertex, shaders::kRainFragment, error) : 0;
+  flatProgram = rainProgram ? CompileProgram(shaders::kFlatVertex, shaders::kFlatFragment, error) : 0;
+  if (!flatProgram) return false;
+
+  auto u = [&](const char* name) { return glGetUniformLocation(litProgram, name); };
+  lit = {u("uModel"),       u("uNormalMat"), u("uViewProj"), u("uLightViewProj"), u("uColor"),
+         u("uTex"),         u("uShadowMap"), u("uAmbient"),  u("uSunDir"),        u("uSunColor"),
+         u("uCamPos"),      u("uFogColor"),  u("uFogMode"),  u("uFog"),           u("uShadowMode"),
+         u("uShadowTexel"), u("uUnlit"),     u("uAlphaCut"), u("uUvRect")};
+  glUseProgram(litProgram);
+  glUniform1i(lit.tex, 0);
+  glUniform1i(lit.shadowMap, 1);
+
+  // Every primitive is built once.
+  for (int p = 0; p < 5; ++p) {
+    const MeshData data = BuildPrimitive(static_cast<engine::MeshPrimitive>(p));
+    GpuMesh& m = meshes[static_cast<std::size_t>(p)];
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = kVertexFloats * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    m.count = static_cast<GLsizei>(data.indices.size());
+  }
+
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &whiteTexture);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  // The sun's shadow map.
+  shadowSize = options.quality == Quality::High ? 2048 : options.quality == Quality::Medium ? 1024 : 0;
+  if (shadowSize > 0) {
+    glGenTextures(1, &shadowDepth);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) shadowSize = 0;  // draw without
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  } else {
+    // The lit program's shadow sampler still needs a depth texture bound.
+    glGenTextures(1, &shadowDepth);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  }
+
+  // Rain: a pair of points per streak, seeded once.
+  rainStreaks = options.quality == Quality::Low ? kMaxRainStreaks / 3 : kMaxRainStreaks;
+  std::vector<float> seeds;
+  seeds.reserve(static_cast<std::size_t>(rainStreaks) * 8);
+  std::uint32_t state = 12345;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+  };
+  for (int i = 0; i < rainStreaks; ++i) {
+    const float x = next(), y = next(), z = next();
+    seeds.insert(seeds.end(), {x, y, z, 0, x, y, z, 1});
+  }
+  glGenVertexArrays(1, &rainVao);
+  glBindVertexArray(rainVao);
+  glGenBuffers(1, &rainVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, rainVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(seeds.size() * sizeof(float)), seeds.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+
+  glGenVertexArrays(1, &skyVao);  // the sky's triangle needs no vertex data
+  glGenVertexArrays(1, &flatVao);
+  glBindVertexArray(flatVao);
+  glGenBuffers(1, &flatVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+
+  glGenVertexArrays(1, &uiVao);
+  glBindVertexArray(uiVao);
+  glGenBuffers(1, &uiVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(4 * sizeof(float)));
+  glBindVertexArray(0);
+  glUseProgram(uiProgram);
+  glUniform1i(glGetUniformLocation(uiProgram, "uTex"), 0);
+  const GLenum glError = glGetError();
+  if (glError != GL_NO_ERROR) {
+    error = "setting up the renderer failed with GL error " + std::to_string(glError);
+    return false;
+  }
+  return true;
+}
+
+GLuint Renderer::Impl::TextureFor(const engine::Texture* texture) {
+  if (!texture) return whiteTexture;
+  const bool valid = texture->width > 0 && texture->height > 0 && texture->width <= 8192 && texture->height <= 8192 &&
+                     texture->pixels.size() ==
+                         static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4;
+  if (!valid) return whiteTexture;
+  GpuTexture& entry = textures[texture];
+  if (entry.name && entry.data == texture->pixels.data() && entry.size == texture->pixels.size() &&
+      entry.width == texture->width && entry.height == texture->height && entry.revision == texture->revision)
+    return entry.name;
+  // First use, or the picture changed: upload it (again).
+  if (!entry.name) glGenTextures(1, &entry.name);
+  glBindTexture(GL_TEXTURE_2D, entry.name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               texture->pixels.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  entry.data = texture->pixels.data();
+  entry.size = texture->pixels.size();
+  entry.width = texture->width;
+  entry.height = texture->height;
+  entry.revision = texture->revision;
+  return entry.name;
+}
+
+// Walks the active scene, then the objects kept across loads: world matrices, what draws, the
+// cameras, the sun and the canvases, in scene order.
+void Renderer::Impl::Collect(engine::Runtime& runtime) {
+  items.clear();
+  sprites.clear();
+  cameras.clear();
+  roads.clear();
+  canvases.clear();
+  sun = {};
+  struct Walker {
+    Impl& self;
+    void Visit(const engine::SceneObject& o, const Mat4& parent) {
+      if (!o.ActiveInHierarchy() || o.IsDestroyPending()) return;
+      const engine::Transform& t = o.GetTransform();
+      const Mat4 world = parent * Trs(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+      for (const auto& c : o.Components()) {
+        const engine::Behaviour* b = c.get();
+        if (!b->Enabled()) continue;
+        if (auto* mr = dynamic_cast<const engine::MeshRenderer*>(b)) {
+          const engine::Vec3 sx = Column(world, 0), sy = Column(world, 1), sz = Column(world, 2);
+          const float radius = 0.5f * std::sqrt(engine::Dot(sx, sx) + engine::Dot(sy, sy) + engine::Dot(sz, sz));
+          self.items.push_back({world, mr->primitive, mr->material, mr->color, Column(world, 3), radius});
+        } else if (auto* sr = dynamic_cast<const engine::SpriteRenderer*>(b)) {
+          if (sr->sprite) self.sprites.push_back({world, sr->sprite, sr->color});
+        } else if (auto* cam = dynamic_cast<const engine::Camera*>(b)) {
+          self.cameras.push_back({cam, t.Position(), t.Rotation(), o.Get<packages::MiniMap>(), self.cameras.size()});
+        } else if (auto* light = dynamic_cast<const engine::Light*>(b)) {
+          if (light->type == engine::LightType::Directional && !self.sun.present) {
+            self.sun.present = true;
+            self.sun.direction = engine::Normalized(t.Forward());
+            self.sun.color = light->color;
+            self.sun.intensity = light->intensity;
+            self.sun.shadows = light->shadows;
+          }
+        } else if (auto* road = dynamic_cast<const packages::MapRoad*>(b)) {
+          RoadItem r{{}, road->width, road->color, road->layer};
+          for (std::size_t i = 0; i < road->points.size(); ++i) r.points.push_back(world.Point(road->points[i]));
+          self.roads.push_back(std::move(r));
+        } else if (auto* canvas = dynamic_cast<engine::Canvas*>(const_cast<engine::Behaviour*>(b))) {
+          self.canvases.push_back(canvas);
+        }
+      }
+      for (std::size_t i = 0; i < o.ChildCount(); ++i) Visit(o.Child(i), world);
+    }
+  } walker{*this};
+  for (engine::Scene* scene : {&runtime.ActiveScene(), &runtime.KeptScene()})
+    for (std::size_t i = 0; i < scene->RootCount(); ++i) walker.Visit(scene->Root(i), Mat4{});
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const CameraItem& a, const CameraItem& b) { return a.camera->depth < b.camera->depth; });
+}
+
+void Renderer::Impl::EnsureSceneTarget(int width, int height) {
+  if (sceneFbo && sceneWidth == width && sceneHeight == height) return;
+  if (!sceneFbo) {
+    glGenFramebuffers(1, &sceneFbo);
+    glGenRenderbuffers(1, &sceneColor);
+    glGenRenderbuffers(1, &sceneDepth);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+  sceneWidth = width;
+  sceneHeight = height;
+}
+
+void Renderer::Impl::DrawScene(engine::Runtime& runtime, const FrameExtras& extras, int width, int height) {
+  const bool scaled = options.scale < 0.999f;
+  int targetW = width, targetH = height;
+  if (scaled) {
+    targetW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * options.scale)));
+    targetH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * options.scale)));
+    EnsureSceneTarget(targetW, targetH);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, scaled ? sceneFbo : 0);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, targetW, targetH);
+  glClearColor(0, 0, 0, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // The sun's shadows follow the first camera that is not the map's.
+  Mat4 lightViewProj;
+  bool shadows = false;
+  for (const CameraItem& cam : cameras)
+    if (!cam.miniMap) {
+      shadows = ShadowPass(cam, lightViewProj);
+      break;
+    }
+  glBindFramebuffer(GL_FRAMEBUFFER, scaled ? sceneFbo : 0);
+  for (const CameraItem& cam : cameras)
+    if (!cam.miniMap) DrawCamera(runtime, cam, extras, targetW, targetH, shadows, lightViewProj);
+  glDisable(GL_SCISSOR_TEST);
+
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, targetW, targetH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+}
+
+void Renderer::Impl::DrawInsets(engine::Runtime& runtime, const FrameExtras& extras, int width, int height) {
+  bool any = false;
+  for (const CameraItem& cam : cameras) {
+    if (!cam.miniMap) continue;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_BLEND);
+    DrawCamera(runtime, cam, extras, width, height, false, Mat4{});
+    any = true;
+  }
+  if (any) glDisable(GL_SCISSOR_TEST);
+}
+
+bool Renderer::Impl::ShadowPass(const CameraItem& cam, Mat4& lightViewProj) {
+  if (shadowSize <= 0 || !sun.present || sun.shadows == engine::LightShadows::None || sun.intensity <= 0) return false;
+  const float reach = options.quality == Quality::High ? 45.0f : 32.0f;  // half the side of the shadowed square
+  const engine::Vec3 forward = cam.rotation * engine::Vec3{0, 0, 1};
+  engine::Vec3 focus = cam.position + forward * (reach * 0.6f);
+  const engine::Quat lightRot = engine::Quat::LookRotation(
+      sun.direction, std::fabs(sun.direction.y) > 0.99f ? engine::Vec3{0, 0, 1} : engine::Vec3{0, 1, 0});
+  // Whole shadow-map texels only, so that shadows hold still while the camera moves.
+  const engine::Vec3 lx = lightRot * engine::Vec3{1, 0, 0}, ly = lightRot * engine::Vec3{0, 1, 0};
+  const float texel = 2 * reach / static_cast<float>(shadowSize);
+  const float fx = std::floor(engine::Dot(focus, lx) / texel) * texel - engine::Dot(focus, lx);
+  const float fy = std::floor(engine::Dot(focus, ly) / texel) * texel - engine::Dot(focus, ly);
+  focus += lx * fx + ly * fy;
+  const float depth = 200.0f;
+  const Mat4 view = ViewOf(focus - sun.direction * (depth * 0.5f), lightRot);
+  lightViewProj = Ortho(reach, reach, 0.0f, depth) * view;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, shadowSize, shadowSize);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(shadowProgram);
+  const GLint model = glGetUniformLocation(shadowProgram, "uModel");
+  glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProj"), 1, GL_FALSE, lightViewProj.data());
+  int bound = -1;
+  for (const MeshItem& item : items) {
+    if (item.material && item.color.a * Tinted(item.material, {}).a < 0.5f) continue;  // glass casts none
+    if (!InFrustum(lightViewProj, item.centre, item.radius)) continue;
+    const int p = static_cast<int>(item.primitive);
+    if (p != bound) {
+      glBindVertexArray(meshes[static_cast<std::size_t>(p)].vao);
+      bound = p;
+    }
+    glUniformMatrix4fv(model, 1, GL_FALSE, item.model.data());
+    glDrawElements(GL_TRIANGLES, meshes[static_cast<std::size_t>(p)].count, GL_UNSIGNED_SHORT, nullptr);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindTexture(GL_TEXTURE_2D, shadowDepth);
+  const GLint filter = sun.shadows == engine::LightShadows::Soft ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  return true;
+}
+
+void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam, const FrameExtras& extras, int targetW,
+                                int targetH, bool withShadows, const Mat4& lightViewProj) {
+  const engine::Camera& c = *cam.camera;
+  const int vx = static_cast<int>(std::lround(engine::Clamp01(c.viewportX) * static_cast<float>(targetW)));
+  const int vy = static_cast<int>(std::lround(engine::Clamp01(c.viewportY) * static_cast<float>(targetH)));
+  const int vw = std::min(
+      targetW - vx, static_cast<int>(std::lround(engine::Clamp01(c.viewportWidth) * static_cast<float>(targetW))));
+  const int vh = std::min(
+      targetH - vy, static_cast<int>(std::lround(engine::Clamp01(c.viewportHeight) * static_cast<float>(targetH))));
+  if (vw <= 0 || vh <= 0) return;
+  glViewport(vx, vy, vw, vh);
+  glScissor(vx, vy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+
+  const float aspect = c.Aspect(static_cast<float>(targetW), static_cast<float>(targetH));
+  const float nearZ = std::max(0.01f, c.nearClipPlane);
+  const float farZ = std::max(nearZ + 0.1f, c.farClipPlane);
+  const float fov = std::clamp(c.fieldOfView, 1.0f, 179.0f);
+  const Mat4 view = ViewOf(cam.position, cam.rotation);
+  const Mat4 viewProj = Perspective(fov, aspect, nearZ, farZ) * view;
+  const engine::RenderSettings& rs = engine::RenderSettings::Of(runtime);
+
+  glDepthMask(GL_TRUE);
+  const engine::Material* sky = cam.miniMap ? nullptr : rs.skybox;
+  if (sky) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(skyProgram);
+    auto u = [&](const char* name) { return glGetUniformLocation(skyProgram, name); };
+    const engine::Vec3 f = cam.rotation * engine::Vec3{0, 0, 1}, r = cam.rotation * engine::Vec3{1, 0, 0},
+                       up = cam.rotation * engine::Vec3{0, 1, 0};
+    const float tanY = std::tan(fov * engine::kDegToRad * 0.5f);
+    glUniform3f(u("uForward"), f.x, f.y, f.z);
+    glUniform3f(u("uRight"), r.x, r.y, r.z);
+    glUniform3f(u("uUp"), up.x, up.y, up.z);
+    glUniform2f(u("uTan"), tanY * aspect, tanY);
+    const engine::Color tint = sky->HasColor("_Color") ? sky->GetColor("_Color") : engine::Color{0.5f, 0.5f, 0.5f, 1};
+    glUniform3f(u("uTint"), tint.r, tint.g, tint.b);
+    glUniform1f(u("uExposure"), sky->HasFloat("_Exposure") ? sky->GetFloat("_Exposure") : 1.3f);
+    glUniform1f(u("uThickness"), sky->HasFloat("_AtmosphereThickness") ? sky->GetFloat("_AtmosphereThickness") : 1.0f);
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  } else {
+    const engine::Color bg = c.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  if (cam.miniMap) {
+    DrawMiniMap(cam, viewProj);
+    return;
+  }
+
+  // Meshes: opaque first, then see-through ones back to front.
+  glUseProgram(litProgram);
+  glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, viewProj.data());
+  glUniformMatrix4fv(lit.lightViewProj, 1, GL_FALSE, lightViewProj.data());
+  glUniform3f(lit.ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+  const engine::Vec3 toSun = -sun.direction;
+  const float k = sun.present ? sun.intensity : 0.0f;
+  glUniform3f(lit.sunDir, toSun.x, toSun.y, toSun.z);
+  glUniform3f(lit.sunColor, sun.color.r * k, sun.color.g * k, sun.color.b * k);
+  glUniform3f(lit.camPos, cam.position.x, cam.position.y, cam.position.z);
+  glUniform3f(lit.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+  glUniform1i(lit.fogMode, !rs.fog                                      ? 0
+                           : rs.fogMode == engine::FogMode::Linear      ? 1
+                           : rs.fogMode == engine::FogMode::Exponential ? 2
+                                                                        : 3);
+  glUniform3f(lit.fog, rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity);
+  // Soft shadows: four filtered taps, nine at high quality.
+  glUniform1i(lit.shadowMode, !withShadows                                ? 0
+                              : sun.shadows != engine::LightShadows::Soft ? 1
+                              : options.quality == Quality::High          ? 3
+                                                                          : 2);
+  glUniform1f(lit.shadowTexel, shadowSize > 0 ? 1.0f / static_cast<float>(shadowSize) : 0.0f);
+  glUniform1f(lit.unlit, 0);
+  glUniform1f(lit.alphaCut, 0.0f);
+  glUniform4f(lit.uvRect, 0, 0, 1, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowDepth);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+
+  struct Draw {
+    const MeshItem* item;
+    engine::Color color;
+    float distance;
+  };
+  std::vector<Draw> opaque, clear;
+  opaque.reserve(items.size());
+  const bool allLayers = c.cullingMask == -1 || (c.cullingMask & 1);
+  if (allLayers)
+    for (const MeshItem& item : items) {
+      if (!InFrustum(viewProj, item.centre, item.radius)) continue;
+      const engine::Color color = Tinted(item.material, item.color);
+      if (color.a <= 0.001f) continue;
+      (color.a < 0.999f ? clear : opaque).push_back({&item, color, engine::Distance(item.centre, cam.position)});
+    }
+  // Near to far, so that hidden surfaces fail the depth test before they are shaded (the
+  // software rasteriser of slow machines gains most from it).
+  std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
+  std::sort(clear.begin(), clear.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+  auto drawList = [&](const std::vector<Draw>& list) {
+    int bound = -1;
+    GLuint boundTexture = 0;
+    bool flipped = false;
+    glFrontFace(GL_CW);
+    for (const Draw& d : list) {
+      const int p = static_cast<int>(d.item->primitive);
+      if (p != bound) {
+        glBindVertexArray(meshes[static_cast<std::size_t>(p)].vao);
+        bound = p;
+      }
+      const GLuint tex = TextureFor(d.item->material ? d.item->material->mainTexture : nullptr);
+      if (tex != boundTexture) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        boundTexture = tex;
+      }
+      const bool mirror = d.item->model.Det3() < 0;
+      if (mirror != flipped) {
+        glFrontFace(mirror ? GL_CCW : GL_CW);
+        flipped = mirror;
+      }
+      const bool twoSided =
+          d.item->primitive == engine::MeshPrimitive::Plane || d.item->primitive == engine::MeshPrimitive::Quad;
+      if (twoSided)
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
+      const auto normal = NormalMatrix(d.item->model);
+      glUniformMatrix4fv(lit.model, 1, GL_FALSE, d.item->model.data());
+      glUniformMatrix3fv(lit.normalMat, 1, GL_FALSE, normal.data());
+      glUniform4f(lit.color, d.color.r, d.color.g, d.color.b, d.color.a);
+      glDrawElements(GL_TRIANGLES, meshes[static_cast<std::size_t>(p)].count, GL_UNSIGNED_SHORT, nullptr);
+    }
+    glFrontFace(GL_CW);
+  };
+  glDisable(GL_BLEND);
+  drawList(opaque);
+
+  // Sprites: flat pictures, both sides, their see-through parts cut out.
+  if (allLayers && !sprites.empty()) {
+    glDisable(GL_CULL_FACE);
+    glUniform1f(lit.unlit, 1);
+    glUniform1f(lit.alphaCut, 0.5f);
+    glBindVertexArray(meshes[static_cast<std::size_t>(engine::MeshPrimitive::Quad)].vao);
+    for (const SpriteItem& s : sprites) {
+      const engine::Sprite& sp = *s.sprite;
+      if (!InFrustum(viewProj, Column(s.model, 3), 1.0f)) continue;
+      glBindTexture(GL_TEXTURE_2D, TextureFor(sp.texture));
+      // The sprite's region of its texture (the whole texture when it has no size).
+      const float tw = sp.texture ? static_cast<float>(std::max(1, sp.texture->width)) : 1.0f;
+      const float th = sp.texture ? static_cast<float>(std::max(1, sp.texture->height)) : 1.0f;
+      if (sp.w > 0 && sp.h > 0)
+        glUniform4f(lit.uvRect, sp.x / tw, sp.y / th, sp.w / tw, sp.h / th);
+      else
+        glUniform4f(lit.uvRect, 0, 0, 1, 1);
+      glUniformMatrix4fv(lit.model, 1, GL_FALSE, s.model.data());
+      const auto normal = NormalMatrix(s.model);
+      glUniformMatrix3fv(lit.normalMat, 1, GL_FALSE, normal.data());
+      glUniform4f(lit.color, s.color.r, s.color.g, s.color.b, s.color.a);
+      glDrawElements(GL_TRIANGLES, meshes[static_cast<std::size_t>(engine::MeshPrimitive::Quad)].count,
+                     GL_UNSIGNED_SHORT, nullptr);
+    }
+    glUniform1f(lit.unlit, 0);
+    glUniform1f(lit.alphaCut, 0.0f);
+    glUniform4f(lit.uvRect, 0, 0, 1, 1);
+  }
+
+  if (!clear.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawList(clear);
+    glDepthMask(GL_TRUE);
+  }
+
+  // Rain around the eye.
+  if (extras.rain > 0.001f && rainStreaks > 0) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(rainProgram);
+    glUniformMatrix4fv(glGetUniformLocation(rainProgram, "uViewProj"), 1, GL_FALSE, viewProj.data());
+    glUniform3f(glGetUniformLocation(rainProgram, "uEye"), cam.position.x, cam.position.y, cam.position.z);
+    glUniform1f(glGetUniformLocation(rainProgram, "uTime"), static_cast<float>(std::fmod(extras.realTime, 1000.0)));
+    glUniform1f(glGetUniformLocation(rainProgram, "uBox"), 12.0f);
+    glUniform4f(glGetUniformLocation(rainProgram, "uColor"), 0.75f, 0.8f, 0.9f, 0.45f);
+    glBindVertexArray(rainVao);
+    const int count = static_cast<int>(static_cast<float>(rainStreaks) * engine::Clamp01(extras.rain));
+    glDrawArrays(GL_LINES, 0, count * 2);
+    glDepthMask(GL_TRUE);
+  }
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+void Renderer::Impl::DrawMiniMap(const CameraItem& cam, const Mat4& viewProj) {
+  std::vector<float> v;
+  auto vertex = [&](engine::Vec3 p, engine::Color c) { v.insert(v.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a}); };
+  for (const RoadItem& road : roads) {
+    if (road.layer < 0 || road.layer >= 32 || !((static_cast<unsigned>(cam.camera->cullingMask) >> road.layer) & 1u))
+      continue;
+    for (std::size_t i = 0; i + 1 < road.points.size(); ++i) {
+      const engine::Vec3 a = road.points[i], b = road.points[i + 1];
+      const engine::Vec3 along = engine::Normalized(b - a);
+      const engine::Vec3 side = engine::Vec3{along.z, 0, -along.x} * (road.width * 0.5f);
+      // Extend each piece by half the width so that corners close.
+      const engine::Vec3 a0 = a - along * (road.width * 0.5f), b0 = b + along * (road.width * 0.5f);
+      vertex(a0 - side, road.color);
+      vertex(b0 - side, road.color);
+      vertex(b0 + side, road.color);
+      vertex(a0 - side, road.color);
+      vertex(b0 + side, road.color);
+      vertex(a0 + side, road.color);
+    }
+  }
+  // The bus marker: an arrow at the target, pointing its way.
+  if (const engine::SceneObject* target = cam.miniMap->target) {
+    const engine::Vec3 p = target->GetTransform().Position() + engine::Vec3{0, 0.5f, 0};
+    engine::Vec3 f = target->GetTransform().Forward();
+    f = engine::Normalized({f.x, 0, f.z});
+    if (engine::Length(f) < 0.5f) f = {0, 0, 1};
+    const engine::Vec3 s{f.z, 0, -f.x};
+    const float size = std::max(2.0f, cam.miniMap->size * 0.06f);
+    const engine::Color marker{1.0f, 0.85f, 0.1f, 1};
+    vertex(p + f * size, marker);
+    vertex(p - f * (size * 0.6f) + s * (size * 0.7f), marker);
+    vertex(p - f * (size * 0.6f) - s * (size * 0.7f), marker);
+  }
+  if (v.empty()) return;
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(flatProgram);
+  glUniformMatrix4fv(glGetUniformLocation(flatProgram, "uViewProj"), 1, GL_FALSE, viewProj.data());
+  glBindVertexArray(flatVao);
+  glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 7));
+  glEnable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+}
+
+}  // namespace backends::gles

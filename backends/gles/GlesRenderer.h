@@ -1,0 +1,68 @@
+#pragma once
+// The OpenGL ES 3.0 renderer (the subset WebGL 2 also has): draws a run's scene data — the
+// cameras in depth order with the sky, lit meshes, sprites, fog, sun shadows and rain — then
+// every canvas of the user interface and the overlays the window adds on top.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace backends::gles {
+
+// For slow machines: low has no shadows and a short shadow-free view; high has larger, softer
+// shadow maps.
+enum class Quality { Low, Medium, High };
+std::optional<Quality> QualityFromName(std::string_view name);
+std::string_view QualityName(Quality quality);
+
+struct RenderOptions {
+  Quality quality = Quality::Medium;
+  float scale = 1;  // the 3D scene renders at this fraction of the window and is scaled up
+};
+
+// A labelled box drawn over everything (an advertisement placeholder), in window pixels with the
+// origin at the bottom left.
+struct OverlayBox {
+  engine::Rect rect;
+  engine::Color fill{0.1f, 0.1f, 0.1f, 0.85f};
+  engine::Color border{1, 1, 1, 1};
+  std::string label;
+  std::string detail;  // a second, smaller line
+};
+
+// What the window adds to a frame beyond the scene's own data.
+struct FrameExtras {
+  float rain = 0;  // 0 dry .. 1 the heaviest rain
+  std::vector<OverlayBox> overlays;
+  double realTime = 0;  // seconds, for the caret's blink and the rain's fall
+};
+
+class Renderer {
+public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Needs a current GL ES 3.0 context. False, with the reason, when the context cannot serve.
+  bool Init(const RenderOptions& options, std::string& error);
+  // One frame into the default framebuffer of this size in pixels.
+  void Render(engine::Runtime& runtime, const FrameExtras& extras, int width, int height);
+  // The default framebuffer's pixels as a texture (rows top to bottom), for screenshots.
+  bool ReadPixels(int width, int height, engine::Texture& out) const;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace backends::gles

@@ -1,0 +1,157 @@
+#pragma once
+// The renderer's private state, shared by the scene pass (GlesRenderer.cpp) and the interface
+// pass (UiPass.cpp).
+#include <GLES3/gl3.h>
+
+#include <array>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "backends/gles/GlMath.h"
+#include "backends/gles/GlesRenderer.h"
+#include "backends/gles/Text.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+
+namespace packages {
+class MiniMap;
+class MapRoad;
+}  // namespace packages
+
+namespace backends::gles {
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+};
+
+struct GpuTexture {
+  GLuint name = 0;
+  const void* data = nullptr;  // what was uploaded, to notice a replaced or changed picture
+  std::size_t size = 0;
+  int width = 0, height = 0;
+  unsigned revision = 0;
+};
+
+// Uniform locations of the lit program.
+struct LitUniforms {
+  GLint model, normalMat, viewProj, lightViewProj, color, tex, shadowMap, ambient, sunDir, sunColor, camPos, fogColor,
+      fogMode, fog, shadowMode, shadowTexel, unlit, alphaCut, uvRect;
+};
+
+struct MeshItem {
+  Mat4 model;
+  engine::MeshPrimitive primitive;
+  const engine::Material* material;
+  engine::Color color;
+  engine::Vec3 centre;
+  float radius;
+};
+
+struct SpriteItem {
+  Mat4 model;
+  const engine::Sprite* sprite;
+  engine::Color color;
+};
+
+struct CameraItem {
+  const engine::Camera* camera;
+  engine::Vec3 position;
+  engine::Quat rotation;
+  const packages::MiniMap* miniMap;  // set on the minimap's camera
+  std::size_t order;
+};
+
+struct RoadItem {
+  std::vector<engine::Vec3> points;  // world
+  float width;
+  engine::Color color;
+  int layer;
+};
+
+struct SunLight {
+  bool present = false;
+  engine::Vec3 direction{0, -1, 0};  // the way the light travels
+  engine::Color color;
+  float intensity = 1;
+  engine::LightShadows shadows = engine::LightShadows::None;
+};
+
+struct UiVertex {
+  float x, y, u, v, r, g, b, a;
+};
+
+struct Renderer::Impl {
+  RenderOptions options;
+  bool ready = false;
+
+  GLuint litProgram = 0, shadowProgram = 0, skyProgram = 0, uiProgram = 0, rainProgram = 0, flatProgram = 0;
+  LitUniforms lit{};
+  std::array<GpuMesh, 5> meshes{};
+  GLuint whiteTexture = 0;
+  std::unordered_map<const engine::Texture*, GpuTexture> textures;
+
+  GLuint shadowFbo = 0, shadowDepth = 0;
+  int shadowSize = 0;
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneWidth = 0, sceneHeight = 0;
+
+  GLuint uiVao = 0, uiVbo = 0;
+  std::vector<UiVertex> uiVertices;
+  GLuint uiBatchTexture = 0;
+  bool uiBatchCoverage = false;
+  int screenWidth = 0, screenHeight = 0;
+  Fonts fonts;
+  struct LabelEnd {
+    engine::Vec2 pen;  // after the last character, on its baseline
+    float ascent, descent;
+  };
+  std::map<const void*, LabelEnd> labelEnds;  // this frame's labels, for the text field's caret
+
+  GLuint rainVao = 0, rainVbo = 0;
+  int rainStreaks = 0;
+  GLuint flatVao = 0, flatVbo = 0, skyVao = 0;
+
+  // This frame's scene.
+  std::vector<MeshItem> items;
+  std::vector<SpriteItem> sprites;
+  std::vector<CameraItem> cameras;
+  std::vector<RoadItem> roads;
+  std::vector<engine::Canvas*> canvases;
+  SunLight sun;
+
+  bool Init(std::string& error);
+  void Collect(engine::Runtime& runtime);
+  void DrawScene(engine::Runtime& runtime, const FrameExtras& extras, int width, int height);
+  void DrawCamera(engine::Runtime& runtime, const CameraItem& cam, const FrameExtras& extras, int targetW, int targetH,
+                  bool withShadows, const Mat4& lightViewProj);
+  bool ShadowPass(const CameraItem& cam, Mat4& lightViewProj);
+  void DrawMiniMap(const CameraItem& cam, const Mat4& viewProj);
+  GLuint TextureFor(const engine::Texture* texture);
+  void EnsureSceneTarget(int width, int height);
+
+  // The interface pass.
+  void DrawUi(engine::Runtime& runtime, const FrameExtras& extras, int width, int height);
+  void BeginUi(int width, int height);
+  // The cameras that draw into a part of the screen over the interface (the minimap).
+  void DrawInsets(engine::Runtime& runtime, const FrameExtras& extras, int width, int height);
+  void UiQuad(const engine::Rect& r, engine::Color c, GLuint texture, bool coverage, float s0, float t0, float s1,
+              float t1, float angleDegrees = 0, engine::Vec2 pivot = {});
+  void UiText(const std::string& fontFile, int pixelSize, std::string_view text, const engine::Rect& rect,
+              engine::TextAlignment alignment, engine::Color color, const void* key = nullptr);
+  void FlushUi();
+  void DrawUiObject(const engine::SceneObject& object, const engine::Rect& rect, float scale);
+  void DrawOverlay(const OverlayBox& box);
+  void DrawCaret(engine::Runtime& runtime, const FrameExtras& extras);
+  void DrawOpenDropDown(engine::Runtime& runtime);
+};
+
+GLuint CompileProgram(const char* vertex, const char* fragment, std::string& error);
+
+}  // namespace backends::gles

@@ -1,0 +1,214 @@
+// Screenshots of fixture scenes (and of the game's own scenes once they exist) taken by the real
+// executable in a window on a virtual display, checked for known colours at known places.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/render/Image.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Source() {
+  const char* s = std::getenv("BUSLINE_SOURCE_DIR");
+  return s ? s : ".";
+}
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct Shot {
+  engine::Texture image;
+  std::string output;  // what the game printed
+  int exitCode = -1;
+
+  // The pixel at (x, y) counted from the top left, as 0..255 channels.
+  std::array<int, 3> At(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + x) * 4;
+    return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
+  }
+};
+
+class Screenshots : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("busline-shots-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+
+  // Runs the game with these arguments plus --screenshot; the picture is kept when a test fails.
+  Shot Take(const std::string& name, const std::string& args) {
+    const char* bin = std::getenv("BUSLINE");
+    Shot shot;
+    if (!bin) {
+      ADD_FAILURE() << "BUSLINE is not set";
+      return shot;
+    }
+    const fs::path png = dir_ / (name + ".png");
+    const fs::path log = dir_ / (name + ".log");
+    const std::string command = "cd " + Quote(Source()) + " && " + Quote(bin) + " --prefs " +
+                                Quote((dir_ / (name + ".db")).string()) + " " + args + " --screenshot " +
+                                Quote(png.string()) + " > " + Quote(log.string()) + " 2>&1";
+    const int status = std::system(command.c_str());
+    shot.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(log);
+    shot.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream file(png, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string why = engine::DecodeImage(bytes, shot.image);
+    EXPECT_EQ(shot.exitCode, 0) << shot.output;
+    EXPECT_EQ(why, "") << "no usable screenshot " << png << "\n" << shot.output;
+    return shot;
+  }
+
+  fs::path dir_;
+};
+
+// Within `tolerance` of a colour on every channel.
+::testing::AssertionResult Near(std::array<int, 3> got, std::array<int, 3> want, int tolerance = 10) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(got[i] - want[i]) > tolerance)
+      return ::testing::AssertionFailure()
+             << "found (" << got[0] << ", " << got[1] << ", " << got[2] << "), expected about (" << want[0] << ", "
+             << want[1] << ", " << want[2] << ")";
+  return ::testing::AssertionSuccess();
+}
+
+int Brightness(std::array<int, 3> c) { return c[0] + c[1] + c[2]; }
+
+const std::string kFixtures = "tests/window/scenes/";
+
+// The red box ahead of the camera, the blue background, the green image anchored 20 units in
+// from the bottom left (200 x 100 units of a 1280 x 720 reference, matched half by width and half
+// by height) and the white title: at several window sizes and render scales.
+TEST_F(Screenshots, FixtureSceneAndAnchoredImageAtSeveralSizes) {
+  struct Case {
+    int width, height;
+    const char* extra;
+  };
+  for (const Case& c : {Case{1280, 720, ""}, Case{800, 600, ""}, Case{1280, 720, "--scale 0.5 --quality low"}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + c.extra);
+    const Shot shot = Take("red_box_" + std::to_string(c.width),
+                           "--load " + kFixtures + "red_box.scene.json --after 0.1 --width " + std::to_string(c.width) +
+                               " --height " + std::to_string(c.height) + " " + c.extra);
+    ASSERT_EQ(shot.image.width, c.width);
+    ASSERT_EQ(shot.image.height, c.height);
+    const int w = c.width, h = c.height;
+    EXPECT_TRUE(Near(shot.At(w / 2, h / 2), {255, 0, 0})) << "the box in the middle";
+    EXPECT_TRUE(Near(shot.At(w / 2 + h / 3, h / 2), {0, 0, 255})) << "the background beside it";
+    const double scale = std::sqrt(w / 1280.0 * h / 720.0);
+    const int imageX = static_cast<int>((20 + 100) * scale), imageY = h - 1 - static_cast<int>((20 + 50) * scale);
+    EXPECT_TRUE(Near(shot.At(imageX, imageY), {0, 255, 0})) << "the image's centre";
+    EXPECT_TRUE(Near(shot.At(static_cast<int>(10 * scale), h - 1 - static_cast<int>(10 * scale)), {0, 0, 255}))
+        << "outside the image, nearer the corner";
+    int white = 0;
+    for (int x = w / 3; x < 2 * w / 3; ++x)
+      for (int y = 0; y < static_cast<int>(80 * scale); ++y)
+        if (Brightness(shot.At(x, y)) > 600) ++white;
+    EXPECT_GT(white, 200) << "the title's letters";
+  }
+}
+
+// The far box and the ground beyond the fog's end take the fog's orange; the sky does not.
+TEST_F(Screenshots, LinearFogHidesTheDistance) {
+  const Shot shot = Take("fog", "--load " + kFixtures + "fog.scene.json --after 0.1");
+  ASSERT_EQ(shot.image.width, 1280);
+  EXPECT_TRUE(Near(shot.At(640, 230), {255, 128, 0}, 6)) << "the far box";
+  EXPECT_TRUE(Near(shot.At(100, 300), {255, 128, 0}, 6)) << "the far ground";
+  const auto sky = shot.At(640, 20);
+  EXPECT_GT(sky[2], sky[0]) << "the sky is blue, not fogged";
+  EXPECT_GT(shot.At(640, 710)[2], 50) << "the near ground keeps some of its grey";
+}
+
+// A box on the ground casts the sun's shadow behind it, at medium quality; low quality has none.
+TEST_F(Screenshots, SunShadowsFollowTheQuality) {
+  struct Case {
+    const char* quality;
+    bool shadow;
+  };
+  for (const Case& c : {Case{"medium", true}, Case{"high", true}, Case{"low", false}}) {
+    SCOPED_TRACE(c.quality);
+    const Shot shot = Take(std::string("shadow_") + c.quality,
+                           "--load " + kFixtures + "shadow.scene.json --after 0.1 --quality " + c.quality);
+    ASSERT_EQ(shot.image.width, 1280);
+    const int shadowed = Brightness(shot.At(640, 300)), lit = Brightness(shot.At(200, 300));
+    if (c.shadow)
+      EXPECT_LT(shadowed, lit - 90) << "the ground behind the box is in its shadow";
+    else
+      EXPECT_NEAR(shadowed, lit, 12) << "no shadows at low quality";
+  }
+}
+
+// A scenario's steps run first; the video it leaves showing is drawn as a full-screen card
+// with its label.
+TEST_F(Screenshots, ShownVideoIsAFullScreenCard) {
+  const Shot shot = Take("ad_video", "--scenario tests/window/ad_video.scenario.json --after 0.2");
+  ASSERT_EQ(shot.image.width, 1280);
+  EXPECT_TRUE(Near(shot.At(200, 600), {20, 23, 31}, 8)) << "the card covers the scene";
+  int white = 0;
+  for (int x = 400; x < 880; ++x)
+    for (int y = 300; y < 430; ++y)
+      if (Brightness(shot.At(x, y)) > 600) ++white;
+  EXPECT_GT(white, 300) << "its label";
+}
+
+// The game's own scenes, once they exist: something is drawn (many colours, not one flat fill).
+TEST_F(Screenshots, GameScenesDrawSomething) {
+  int shown = 0;
+  for (const char* scene : {"MainMenu", "city", "parking"}) {
+    if (!fs::exists(fs::path(Source()) / "content/scenes" / (std::string(scene) + ".scene.json"))) continue;
+    SCOPED_TRACE(scene);
+    ++shown;
+    const Shot shot = Take(scene, std::string("--load ") + scene + " --after 1");
+    ASSERT_EQ(shot.image.width, 1280);
+    std::vector<bool> seen(4096);
+    int distinct = 0;
+    for (int y = 0; y < shot.image.height; y += 7)
+      for (int x = 0; x < shot.image.width; x += 7) {
+        const auto p = shot.At(x, y);
+        const int key = (p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4);
+        if (!seen[static_cast<std::size_t>(key)]) ++distinct, seen[static_cast<std::size_t>(key)] = true;
+      }
+    EXPECT_GT(distinct, 20) << "a blank or flat screen";
+  }
+  if (shown == 0) GTEST_SKIP() << "the game's scenes are not written yet";
+}
+
+}  // namespace
+
+// Runs itself on a virtual display: under xvfb-run when there is no display, skipped (77) when
+// xvfb-run is missing.
+int main(int argc, char** argv) {
+  if (!std::getenv("DISPLAY") && !std::getenv("BUSLINE_UNDER_XVFB")) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
+      std::puts("window display tests skipped: xvfb-run is not installed (Debian: apt-get install xvfb xauth)");
+      return 77;
+    }
+    setenv("BUSLINE_UNDER_XVFB", "1", 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                               const_cast<char*>("-screen 0 1280x720x24")};
+    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execvp("xvfb-run", args.data());
+    std::perror("xvfb-run");
+    return 1;
+  }
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,102 @@
+// Labels' text is laid out in its rectangle the way the label asks: wrapped at spaces, aligned.
+#include "backends/gles/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+using backends::gles::Fonts;
+using backends::gles::GlyphQuad;
+using engine::TextAlignment;
+
+struct Laid {
+  std::vector<GlyphQuad> glyphs;
+  engine::Vec2 end;
+  float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+};
+
+Laid Lay(backends::gles::FontAtlas& font, std::string_view text, engine::Rect rect, TextAlignment a) {
+  Laid l;
+  l.end = backends::gles::LayoutText(font, text, rect, a, [&](const GlyphQuad& q) {
+    l.glyphs.push_back(q);
+    l.left = std::min(l.left, q.x0), l.right = std::max(l.right, q.x1);
+    l.bottom = std::min(l.bottom, q.y0), l.top = std::max(l.top, q.y1);
+  });
+  return l;
+}
+
+class TextLayout : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(std::string(Fonts::kFallback))) GTEST_SKIP() << "DejaVu Sans is not installed";
+    font_ = fonts_.Get("", 20);
+    ASSERT_NE(font_, nullptr);
+  }
+  Fonts fonts_;
+  backends::gles::FontAtlas* font_ = nullptr;
+};
+
+TEST_F(TextLayout, AlignsWithinTheRectangle) {
+  const engine::Rect r{100, 100, 400, 200};
+  struct Case {
+    TextAlignment a;
+    float wantCentreX, wantCentreY;  // -1: at the left or bottom edge, 1: at the right or top edge
+  };
+  for (const Case& c : {Case{TextAlignment::UpperLeft, -1, 1}, Case{TextAlignment::MiddleCenter, 0, 0},
+                        Case{TextAlignment::LowerRight, 1, -1}}) {
+    SCOPED_TRACE(static_cast<int>(c.a));
+    const Laid l = Lay(*font_, "Busline", r, c.a);
+    ASSERT_EQ(l.glyphs.size(), 7u);
+    EXPECT_GE(l.left, r.x - 2);
+    EXPECT_LE(l.right, r.x + r.width + 2);
+    EXPECT_GE(l.bottom, r.y - 2);
+    EXPECT_LE(l.top, r.y + r.height + 2);
+    const float cx = (l.left + l.right) / 2, cy = (l.bottom + l.top) / 2;
+    if (c.wantCentreX < 0) {
+      EXPECT_LT(l.left - r.x, 4);
+    }
+    if (c.wantCentreX == 0) {
+      EXPECT_NEAR(cx, r.x + r.width / 2, 3);
+    }
+    if (c.wantCentreX > 0) {
+      EXPECT_LT(r.x + r.width - l.right, 4);
+    }
+    if (c.wantCentreY > 0) {
+      EXPECT_LT(r.y + r.height - l.top, 8);
+    }
+    if (c.wantCentreY == 0) {
+      EXPECT_NEAR(cy, r.y + r.height / 2, 6);
+    }
+    if (c.wantCentreY < 0) {
+      EXPECT_LT(l.bottom - r.y, 8);
+    }
+  }
+}
+
+TEST_F(TextLayout, WrapsAtSpacesAndBreaksLines) {
+  const float word = font_->Advance('W') * 4;
+  // Two words that do not fit on one line side by side go on two lines, the second below.
+  const Laid wrapped = Lay(*font_, "WWWW WWWW", {0, 0, word * 1.5f, 200}, TextAlignment::UpperLeft);
+  ASSERT_EQ(wrapped.glyphs.size(), 8u);
+  EXPECT_NEAR(wrapped.glyphs[4].x0, wrapped.glyphs[0].x0, 1) << "the second word starts the second line";
+  EXPECT_NEAR(wrapped.glyphs[0].y0 - wrapped.glyphs[4].y0, font_->LineHeight(), 1);
+  // With room, they share the line; an explicit break always starts a new one.
+  EXPECT_FLOAT_EQ(Lay(*font_, "WWWW WWWW", {0, 0, word * 3, 200}, TextAlignment::UpperLeft).glyphs[4].y0,
+                  wrapped.glyphs[0].y0);
+  const Laid broken = Lay(*font_, "W\nW", {0, 0, word * 3, 200}, TextAlignment::UpperLeft);
+  EXPECT_NEAR(broken.glyphs[0].y0 - broken.glyphs[1].y0, font_->LineHeight(), 1);
+  // A caret after an empty text sits where the text would start.
+  EXPECT_NEAR(Lay(*font_, "", {50, 0, 100, 40}, TextAlignment::MiddleLeft).end.x, 50, 0.01);
+  // Each byte of broken UTF-8 draws as a replacement glyph; nothing is skipped or overrun.
+  EXPECT_EQ(Lay(*font_,
+                "a\xff\xfe"
+                "b\xe2\x82",
+                {0, 0, 500, 50}, TextAlignment::UpperLeft)
+                .glyphs.size(),
+            6u);
+}
+
+}  // namespace
