@@ -9,8 +9,10 @@
 
 #include "app/ScenarioActions.h"
 #include "backends/gles/GlesRenderer.h"
+#include "backends/openal/OpenAlDevice.h"
 #include "backends/sdl/SdlWindow.h"
 #include "engine/core/Runtime.h"
+#include "engine/audio/Listener.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Image.h"
 #include "engine/ui/UiSystem.h"
@@ -274,6 +276,8 @@ int Loop(engine::Runtime& runtime, OpenWindow& parts, const WindowRunOptions& op
   backends::gles::Renderer& renderer = *parts.renderer;
   runtime.GetLog().Write(engine::LogLevel::Info, "window: " + window->Renderer() + ", quality " + parts.quality);
   packages::ShareBridge::Of(runtime).SetClipboard(std::make_unique<backends::sdl::SdlClipboard>());
+  // Sound through the desktop's device; without one the run keeps its silent device.
+  engine::Listener::Of(runtime).SetDevice(backends::MakeOpenAlDevice(runtime.GetLog()));
   auto& scenes = runtime.GetScenes();
 
   engine::UiSystem& ui = engine::UiSystem::Of(runtime);

@@ -1,6 +1,7 @@
 #include "engine/core/Fields.h"
 #include "game/Install.h"
 #include "game/career/AudioSystem.h"
+#include "game/career/ChosenBus.h"
 #include "game/career/CivilianController.h"
 #include "game/career/ControlButton.h"
 #include "game/career/Conversation.h"
@@ -30,6 +31,7 @@ void RegisterCareerTypes() {
   engine::Types().Add<fuelfill>();
   engine::Types().Add<Conversation>();
   engine::Types().Add<AudioSystem>();
+  engine::Types().Add<ChosenBus>();
 }
 
 }  // namespace game

@@ -61,9 +61,11 @@ protected:
     }
     const fs::path png = dir_ / (name + ".png");
     const fs::path log = dir_ / (name + ".log");
-    const std::string command = "cd " + Quote(Source()) + " && " + Quote(bin) + " --prefs " +
-                                Quote((dir_ / (name + ".db")).string()) + " " + args + " --screenshot " +
-                                Quote(png.string()) + " > " + Quote(log.string()) + " 2>&1";
+    // The leak checker cannot follow the software rasteriser's threads at exit; the game's own
+    // code has its leak checks in the headless suites.
+    const std::string command = "cd " + Quote(Source()) + " && ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" " +
+                                Quote(bin) + " --prefs " + Quote((dir_ / (name + ".db")).string()) + " " + args +
+                                " --screenshot " + Quote(png.string()) + " > " + Quote(log.string()) + " 2>&1";
     const int status = std::system(command.c_str());
     shot.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(log);
