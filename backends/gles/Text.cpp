@@ -30,9 +30,6 @@ bool FontAtlas::Build(const std::vector<std::uint8_t>& file, int size) {
   if (file.size() < 12 || stbtt_GetNumberOfFonts(file.data()) < 1) return false;
   if (!stbtt_InitFont(&info, file.data(), stbtt_GetFontOffsetForIndex(file.data(), 0))) return false;
   pixelSize = size;
-  side = size <= 24 ? 256 : size <= 48 ? 512 : size <= 96 ? 1024 : 2048;
-  coverage.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
-
   std::vector<stbtt_packedchar> latin(kLatinCount), extra(kExtra.size());
   std::vector<int> extraCodes(kExtra.begin(), kExtra.end());
   stbtt_pack_range ranges[2] = {};
@@ -45,11 +42,18 @@ bool FontAtlas::Build(const std::vector<std::uint8_t>& file, int size) {
   ranges[1].num_chars = static_cast<int>(extraCodes.size());
   ranges[1].chardata_for_range = extra.data();
 
-  stbtt_pack_context pack;
-  if (!stbtt_PackBegin(&pack, coverage.data(), side, side, 0, 1, nullptr)) return false;
-  if (size <= 32) stbtt_PackSetOversampling(&pack, 2, 1);
-  const int packed = stbtt_PackFontRanges(&pack, file.data(), 0, ranges, 2);
-  stbtt_PackEnd(&pack);
+  // The smallest square atlas the glyphs fit in: a guess from the size, doubled while the
+  // packer runs out of room (oversampled small sizes need more than their size suggests).
+  bool packed = false;
+  for (side = size <= 16 ? 256 : size <= 40 ? 512 : size <= 80 ? 1024 : 2048; side <= 4096; side *= 2) {
+    coverage.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
+    stbtt_pack_context pack;
+    if (!stbtt_PackBegin(&pack, coverage.data(), side, side, 0, 1, nullptr)) return false;
+    if (size <= 32) stbtt_PackSetOversampling(&pack, 2, 1);
+    packed = stbtt_PackFontRanges(&pack, file.data(), 0, ranges, 2) != 0;
+    stbtt_PackEnd(&pack);
+    if (packed) break;
+  }
   if (!packed) return false;
 
   int asc = 0, desc = 0, gap = 0;

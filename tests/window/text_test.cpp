@@ -100,3 +100,15 @@ TEST_F(TextLayout, WrapsAtSpacesAndBreaksLines) {
 }
 
 }  // namespace
+
+// Every size the interface asks for gets an atlas with its glyphs: a 24 px font once ran out of
+// room in its atlas and drew no text at all.
+TEST_F(TextLayout, EverySizeFitsItsGlyphs) {
+  for (int size = 6; size <= 120; ++size) {
+    backends::gles::FontAtlas* font = fonts_.Get("", size);
+    ASSERT_NE(font, nullptr) << size << " px";
+    const Laid l = Lay(*font, "Ag", {0, 0, 400, 200}, TextAlignment::MiddleLeft);
+    ASSERT_EQ(l.glyphs.size(), 2u) << size << " px";
+    EXPECT_GT(l.right - l.left, 0.5f * static_cast<float>(size)) << size << " px";
+  }
+}
