@@ -59,8 +59,8 @@ void PrintTypeReference(std::ostream& out) {
 int CheckContent(const std::string& contentDir, const std::vector<std::string>& scenes, std::ostream& out) {
   std::vector<std::string> names = scenes;
   if (names.empty())
-    names = {std::string(game::scenes::MainMenu), std::string(game::scenes::city),
-             std::string(game::scenes::parking), std::string(game::scenes::Menu)};
+    names = {std::string(game::scenes::MainMenu), std::string(game::scenes::city), std::string(game::scenes::parking),
+             std::string(game::scenes::Menu)};
   int failed = 0;
   {
     // The asset file on its own first: a faulty entry is left out, and a scene then only

@@ -11,8 +11,8 @@
 #include "backends/gles/GlesRenderer.h"
 #include "backends/openal/OpenAlDevice.h"
 #include "backends/sdl/SdlWindow.h"
-#include "engine/core/Runtime.h"
 #include "engine/audio/Listener.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Image.h"
 #include "engine/ui/UiSystem.h"
@@ -59,7 +59,9 @@ public:
   void Fill(packages::AdServices& ads, int width, int height, std::vector<backends::gles::OverlayBox>& out) {
     ads.Placeholders(placeholders_);
     const float w = static_cast<float>(width), h = static_cast<float>(height);
-    const float unit = std::max(0.5f, h / 400.0f);  // a banner's units: a phone held sideways is ~400 tall
+    // A banner at its nominal size on a 720-pixel-tall window (a desktop, not a phone held sideways),
+    // so the placeholder covers the strip the game leaves for it and no more.
+    const float unit = std::max(0.5f, h / 720.0f);
     bool fullShown = false;
     for (const auto& p : placeholders_) {
       using Kind = packages::AdPlaceholder::Kind;
@@ -224,7 +226,7 @@ OpenWindow Open(const WindowRunOptions& options, int& code) {
   w.renderer = std::make_unique<backends::gles::Renderer>();
   backends::gles::RenderOptions ro;
   ro.quality = *quality;
-  ro.scale = std::clamp(options.scale, 0.5f, 1.0f);
+  ro.scale = options.scale > 0 ? std::clamp(options.scale, 0.5f, 1.0f) : 0.0f;  // 0: the quality's own
   if (!w.renderer->Init(ro, why)) {
     std::fprintf(stderr, "busline: the renderer cannot start: %s\n", why.c_str());
     w.window.reset();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "backends/gles/Meshes.h"
@@ -57,6 +58,25 @@ engine::Color Tinted(const engine::Material* material, engine::Color c) {
   return {base.r * c.r, base.g * c.g, base.b * c.b, base.a * c.a};
 }
 
+std::string LitSource(const char* body, const LitKey& key) {
+  const bool textured = key.textured || key.sprite;
+  return "#version 300 es\n#define SHADOW_TAPS " + std::to_string(key.sprite ? 0 : key.shadowTaps) + "\n#define FOG " +
+         std::to_string(key.fog) + "\n#define TEXTURED " + (textured ? "1" : "0") + "\n#define SPRITE " +
+         (key.sprite ? "1" : "0") + "\n#define PIXEL_NORMALS " + (key.pixelNormals && !key.sprite ? "1" : "0") + "\n" +
+         body;
+}
+
+void AppendInstance(std::vector<float>& out, const Mat4& m, engine::Color c) {
+  out.insert(out.end(), {m.at(0, 0), m.at(0, 1), m.at(0, 2), m.at(0, 3), m.at(1, 0), m.at(1, 1), m.at(1, 2), m.at(1, 3),
+                         m.at(2, 0), m.at(2, 1), m.at(2, 2), m.at(2, 3), c.r, c.g, c.b, c.a});
+}
+
+// Planes and quads are seen from both sides.
+bool TwoSided(int primitive) {
+  return primitive == static_cast<int>(engine::MeshPrimitive::Plane) ||
+         primitive == static_cast<int>(engine::MeshPrimitive::Quad);
+}
+
 }  // namespace
 
 std::optional<Quality> QualityFromName(std::string_view name) {
@@ -74,6 +94,10 @@ std::string_view QualityName(Quality quality) {
   }
   return "medium";
 }
+
+// The software rasteriser's cost grows with the pixels shaded; the interface keeps the window's
+// own resolution whatever this is.
+float QualityScale(Quality quality) { return quality == Quality::High ? 1.0f : 0.5f; }
 
 GLuint CompileProgram(const char* vertex, const char* fragment, std::string& error) {
   GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
@@ -106,7 +130,8 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init(const RenderOptions& options, std::string& error) {
   impl_->options = options;
-  impl_->options.scale = std::clamp(std::isfinite(options.scale) ? options.scale : 1.0f, 0.25f, 1.0f);
+  const float scale = std::isfinite(options.scale) && options.scale > 0 ? options.scale : QualityScale(options.quality);
+  impl_->options.scale = std::clamp(scale, 0.25f, 1.0f);
   impl_->ready = impl_->Init(error);
   return impl_->ready;
 }
@@ -138,24 +163,19 @@ bool Renderer::ReadPixels(int width, int height, engine::Texture& out) const {
 }
 
 bool Renderer::Impl::Init(std::string& error) {
-  litProgram = CompileProgram(shaders::kLitVertex, shaders::kLitFragment, error);
-  if (!litProgram) return false;
+  // The plainest lit variant, to learn early that the context can serve.
+  LitKey plain;
+  plain.pixelNormals = options.quality == Quality::High;
+  if (!CompileLit(plain, error)) return false;
   shadowProgram = CompileProgram(shaders::kShadowVertex, shaders::kShadowFragment, error);
   skyProgram = shadowProgram ? CompileProgram(shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
   uiProgram = skyProgram ? CompileProgram(shaders::kUiVertex, shaders::kUiFragment, error) : 0;
-  rainProgram = uiProgram ? CompileProgram(shaders::kRainVertex, shaders::kRainFragment, error) : 0;
+  uiCoverageProgram = uiProgram ? CompileProgram(shaders::kUiVertex, shaders::kUiCoverageFragment, error) : 0;
+  rainProgram = uiCoverageProgram ? CompileProgram(shaders::kRainVertex, shaders::kRainFragment, error) : 0;
   flatProgram = rainProgram ? CompileProgram(shaders::kFlatVertex, shaders::kFlatFragment, error) : 0;
   if (!flatProgram) return false;
 
-  auto u = [&](const char* name) { return glGetUniformLocation(litProgram, name); };
-  lit = {u("uModel"),       u("uNormalMat"), u("uViewProj"), u("uLightViewProj"), u("uColor"),
-         u("uTex"),         u("uShadowMap"), u("uAmbient"),  u("uSunDir"),        u("uSunColor"),
-         u("uCamPos"),      u("uFogColor"),  u("uFogMode"),  u("uFog"),           u("uShadowMode"),
-         u("uShadowTexel"), u("uUnlit"),     u("uAlphaCut"), u("uUvRect")};
-  glUseProgram(litProgram);
-  glUniform1i(lit.tex, 0);
-  glUniform1i(lit.shadowMap, 1);
-
+  glGenBuffers(1, &instanceVbo);
   // Every primitive is built once.
   for (int p = 0; p < 5; ++p) {
     const MeshData data = BuildPrimitive(static_cast<engine::MeshPrimitive>(p));
@@ -177,6 +197,10 @@ bool Renderer::Impl::Init(std::string& error) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    for (GLuint a = 3; a < 7; ++a) {  // per instance, pointed into the stream by each draw
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
     m.count = static_cast<GLsizei>(data.indices.size());
   }
 
@@ -188,7 +212,8 @@ bool Renderer::Impl::Init(std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   // The sun's shadow map.
-  shadowSize = options.quality == Quality::High ? 2048 : options.quality == Quality::Medium ? 1024 : 0;
+  // Past 512 the software rasteriser pays for the map's size more than for what it holds.
+  shadowSize = options.quality == Quality::High ? 2048 : options.quality == Quality::Medium ? 512 : 0;
   if (shadowSize > 0) {
     glGenTextures(1, &shadowDepth);
     glBindTexture(GL_TEXTURE_2D, shadowDepth);
@@ -257,8 +282,17 @@ bool Renderer::Impl::Init(std::string& error) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(4 * sizeof(float)));
   glBindVertexArray(0);
-  glUseProgram(uiProgram);
-  glUniform1i(glGetUniformLocation(uiProgram, "uTex"), 0);
+  for (GLuint program : {uiProgram, uiCoverageProgram}) {
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "uTex"), 0);
+  }
+  uiScreen = glGetUniformLocation(uiProgram, "uScreen");
+  uiCoverageScreen = glGetUniformLocation(uiCoverageProgram, "uScreen");
+  glGenSamplers(1, &uiSampler);
+  glSamplerParameteri(uiSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(uiSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(uiSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(uiSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   const GLenum glError = glGetError();
   if (glError != GL_NO_ERROR) {
     error = "setting up the renderer failed with GL error " + std::to_string(glError);
@@ -294,6 +328,81 @@ GLuint Renderer::Impl::TextureFor(const engine::Texture* texture) {
   entry.height = texture->height;
   entry.revision = texture->revision;
   return entry.name;
+}
+
+LitProgram* Renderer::Impl::CompileLit(const LitKey& key, std::string& error) {
+  LitProgram& p = litPrograms[key.Bits()];
+  if (p.program) return &p;
+  p.program =
+      CompileProgram(LitSource(shaders::kLitVertex, key).c_str(), LitSource(shaders::kLitFragment, key).c_str(), error);
+  if (!p.program) {
+    litPrograms.erase(key.Bits());
+    return nullptr;
+  }
+  auto u = [&](const char* name) { return glGetUniformLocation(p.program, name); };
+  p.viewProj = u("uViewProj");
+  p.lightViewProj = u("uLightViewProj");
+  p.tex = u("uTex");
+  p.shadowMap = u("uShadowMap");
+  p.ambient = u("uAmbient");
+  p.sunDir = u("uSunDir");
+  p.sunColor = u("uSunColor");
+  p.camPos = u("uCamPos");
+  p.fogColor = u("uFogColor");
+  p.fog = u("uFog");
+  p.shadowTexel = u("uShadowTexel");
+  p.uvRect = u("uUvRect");
+  glUseProgram(p.program);
+  glUniform1i(p.tex, 0);
+  glUniform1i(p.shadowMap, 1);
+  return &p;
+}
+
+const LitProgram* Renderer::Impl::UseLit(const LitKey& key) {
+  auto it = litPrograms.find(key.Bits());
+  LitProgram* p = it != litPrograms.end() ? &it->second : nullptr;
+  if (!p) {
+    std::string error;
+    p = CompileLit(key, error);
+    if (!p) {
+      if (failedLit.insert(key.Bits()).second) std::fprintf(stderr, "busline: renderer: %s\n", error.c_str());
+      return nullptr;
+    }
+  }
+  glUseProgram(p->program);
+  if (p->prepared != litFrame.pass) {
+    const LitFrame& f = litFrame;
+    glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, f.viewProj);
+    glUniformMatrix4fv(p->lightViewProj, 1, GL_FALSE, f.lightViewProj);
+    glUniform3f(p->ambient, f.ambient.x, f.ambient.y, f.ambient.z);
+    glUniform3f(p->sunDir, f.sunDir.x, f.sunDir.y, f.sunDir.z);
+    glUniform3f(p->sunColor, f.sunColor.x, f.sunColor.y, f.sunColor.z);
+    glUniform3f(p->camPos, f.camPos.x, f.camPos.y, f.camPos.z);
+    glUniform3f(p->fogColor, f.fogColor.x, f.fogColor.y, f.fogColor.z);
+    glUniform3f(p->fog, f.fog.x, f.fog.y, f.fog.z);
+    glUniform1f(p->shadowTexel, f.shadowTexel);
+    p->prepared = f.pass;
+  }
+  return p;
+}
+
+void Renderer::Impl::UploadInstances() {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  // A fresh store each pass, so that the driver need not wait for the last pass's draws.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)), instances.data(),
+               GL_STREAM_DRAW);
+}
+
+// Points the shape's per-instance attributes at the batch's run of the stream and draws it.
+void Renderer::Impl::DrawInstances(int primitive, std::size_t first, std::size_t count) {
+  const GpuMesh& mesh = meshes[static_cast<std::size_t>(primitive)];
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  constexpr GLsizei stride = kInstanceFloats * sizeof(float);
+  for (GLuint a = 0; a < 4; ++a)
+    glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>((first * kInstanceFloats + a * 4) * sizeof(float)));
+  glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
 }
 
 // Walks the active scene, then the objects kept across loads: world matrices, what draws, the
@@ -442,20 +551,24 @@ bool Renderer::Impl::ShadowPass(const CameraItem& cam, Mat4& lightViewProj) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(shadowProgram);
-  const GLint model = glGetUniformLocation(shadowProgram, "uModel");
   glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProj"), 1, GL_FALSE, lightViewProj.data());
-  int bound = -1;
+  // One draw per shape: the casters in the light's view, grouped.
+  instances.clear();
+  std::array<std::vector<const MeshItem*>, 5> byShape;
   for (const MeshItem& item : items) {
     if (item.material && item.color.a * Tinted(item.material, {}).a < 0.5f) continue;  // glass casts none
     if (!InFrustum(lightViewProj, item.centre, item.radius)) continue;
-    const int p = static_cast<int>(item.primitive);
-    if (p != bound) {
-      glBindVertexArray(meshes[static_cast<std::size_t>(p)].vao);
-      bound = p;
-    }
-    glUniformMatrix4fv(model, 1, GL_FALSE, item.model.data());
-    glDrawElements(GL_TRIANGLES, meshes[static_cast<std::size_t>(p)].count, GL_UNSIGNED_SHORT, nullptr);
+    byShape[static_cast<std::size_t>(item.primitive)].push_back(&item);
   }
+  std::array<std::size_t, 5> first{};
+  for (std::size_t p = 0; p < byShape.size(); ++p) {
+    first[p] = instances.size() / kInstanceFloats;
+    for (const MeshItem* item : byShape[p]) AppendInstance(instances, item->model, {});
+  }
+  UploadInstances();
+  for (std::size_t p = 0; p < byShape.size(); ++p)
+    if (!byShape[p].empty()) DrawInstances(static_cast<int>(p), first[p], byShape[p].size());
+  glBindVertexArray(0);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindTexture(GL_TEXTURE_2D, shadowDepth);
   const GLint filter = sun.shadows == engine::LightShadows::Soft ? GL_LINEAR : GL_NEAREST;
@@ -489,25 +602,7 @@ void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam,
   glDepthMask(GL_TRUE);
   const engine::Material* sky = cam.miniMap ? nullptr : rs.skybox;
   if (sky) {
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(skyProgram);
-    auto u = [&](const char* name) { return glGetUniformLocation(skyProgram, name); };
-    const engine::Vec3 f = cam.rotation * engine::Vec3{0, 0, 1}, r = cam.rotation * engine::Vec3{1, 0, 0},
-                       up = cam.rotation * engine::Vec3{0, 1, 0};
-    const float tanY = std::tan(fov * engine::kDegToRad * 0.5f);
-    glUniform3f(u("uForward"), f.x, f.y, f.z);
-    glUniform3f(u("uRight"), r.x, r.y, r.z);
-    glUniform3f(u("uUp"), up.x, up.y, up.z);
-    glUniform2f(u("uTan"), tanY * aspect, tanY);
-    const engine::Color tint = sky->HasColor("_Color") ? sky->GetColor("_Color") : engine::Color{0.5f, 0.5f, 0.5f, 1};
-    glUniform3f(u("uTint"), tint.r, tint.g, tint.b);
-    glUniform1f(u("uExposure"), sky->HasFloat("_Exposure") ? sky->GetFloat("_Exposure") : 1.3f);
-    glUniform1f(u("uThickness"), sky->HasFloat("_AtmosphereThickness") ? sky->GetFloat("_AtmosphereThickness") : 1.0f);
-    glBindVertexArray(skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glClear(GL_DEPTH_BUFFER_BIT);  // the sky covers the rest after the opaque meshes
   } else {
     const engine::Color bg = c.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
@@ -521,36 +616,32 @@ void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam,
     return;
   }
 
-  // Meshes: opaque first, then see-through ones back to front.
-  glUseProgram(litProgram);
-  glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, viewProj.data());
-  glUniformMatrix4fv(lit.lightViewProj, 1, GL_FALSE, lightViewProj.data());
-  glUniform3f(lit.ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+  // What every lit variant of this pass shares.
   const engine::Vec3 toSun = -sun.direction;
   const float k = sun.present ? sun.intensity : 0.0f;
-  glUniform3f(lit.sunDir, toSun.x, toSun.y, toSun.z);
-  glUniform3f(lit.sunColor, sun.color.r * k, sun.color.g * k, sun.color.b * k);
-  glUniform3f(lit.camPos, cam.position.x, cam.position.y, cam.position.z);
-  glUniform3f(lit.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
-  glUniform1i(lit.fogMode, !rs.fog                                      ? 0
-                           : rs.fogMode == engine::FogMode::Linear      ? 1
-                           : rs.fogMode == engine::FogMode::Exponential ? 2
-                                                                        : 3);
-  glUniform3f(lit.fog, rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity);
-  // Soft shadows: four filtered taps, nine at high quality.
-  glUniform1i(lit.shadowMode, !withShadows                                ? 0
-                              : sun.shadows != engine::LightShadows::Soft ? 1
-                              : options.quality == Quality::High          ? 3
-                                                                          : 2);
-  glUniform1f(lit.shadowTexel, shadowSize > 0 ? 1.0f / static_cast<float>(shadowSize) : 0.0f);
-  glUniform1f(lit.unlit, 0);
-  glUniform1f(lit.alphaCut, 0.0f);
-  glUniform4f(lit.uvRect, 0, 0, 1, 1);
+  litFrame.pass += 1;
+  litFrame.viewProj = viewProj.data();
+  litFrame.lightViewProj = lightViewProj.data();
+  litFrame.ambient = {rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b};
+  litFrame.sunDir = toSun;
+  litFrame.sunColor = {sun.color.r * k, sun.color.g * k, sun.color.b * k};
+  litFrame.camPos = cam.position;
+  litFrame.fogColor = {rs.fogColor.r, rs.fogColor.g, rs.fogColor.b};
+  litFrame.fog = {rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity};
+  litFrame.shadowTexel = shadowSize > 0 ? 1.0f / static_cast<float>(shadowSize) : 0.0f;
+  LitKey base;
+  base.fog = !rs.fog                                      ? 0
+             : rs.fogMode == engine::FogMode::Linear      ? 1
+             : rs.fogMode == engine::FogMode::Exponential ? 2
+                                                          : 3;
+  // Soft shadows: nine filtered taps at high quality; below, one, softened by the filter's own
+  // blend of four texels (four taps cost an eighth of the frame).
+  const bool wide = sun.shadows == engine::LightShadows::Soft && options.quality == Quality::High;
+  base.shadowTaps = !withShadows ? 0 : wide ? 9 : 1;
+  base.pixelNormals = options.quality == Quality::High;
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowDepth);
   glActiveTexture(GL_TEXTURE0);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
 
   struct Draw {
     const MeshItem* item;
@@ -571,78 +662,124 @@ void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam,
   // software rasteriser of slow machines gains most from it).
   std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
   std::sort(clear.begin(), clear.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
-  auto drawList = [&](const std::vector<Draw>& list) {
-    int bound = -1;
-    GLuint boundTexture = 0;
-    bool flipped = false;
-    glFrontFace(GL_CW);
-    for (const Draw& d : list) {
-      const int p = static_cast<int>(d.item->primitive);
-      if (p != bound) {
-        glBindVertexArray(meshes[static_cast<std::size_t>(p)].vao);
-        bound = p;
-      }
-      const GLuint tex = TextureFor(d.item->material ? d.item->material->mainTexture : nullptr);
-      if (tex != boundTexture) {
-        glBindTexture(GL_TEXTURE_2D, tex);
-        boundTexture = tex;
-      }
-      const bool mirror = d.item->model.Det3() < 0;
-      if (mirror != flipped) {
-        glFrontFace(mirror ? GL_CCW : GL_CW);
-        flipped = mirror;
-      }
-      const bool twoSided =
-          d.item->primitive == engine::MeshPrimitive::Plane || d.item->primitive == engine::MeshPrimitive::Quad;
-      if (twoSided)
+
+  // The batches: opaque meshes grouped by what a draw shares, the groups in the order of their
+  // nearest member and each group near to far; sprites one by one; see-through meshes back to
+  // front, only neighbours that share everything drawn together.
+  instances.clear();
+  batches.clear();
+  auto batchOf = [&](const Draw& d) {
+    Batch b;
+    b.key = base;
+    b.primitive = static_cast<int>(d.item->primitive);
+    b.texture = TextureFor(d.item->material ? d.item->material->mainTexture : nullptr);
+    b.key.textured = b.texture != whiteTexture;
+    b.mirrored = d.item->model.Det3() < 0;
+    return b;
+  };
+  auto same = [](const Batch& a, const Batch& b) {
+    return a.key.Bits() == b.key.Bits() && a.primitive == b.primitive && a.texture == b.texture &&
+           a.mirrored == b.mirrored;
+  };
+  std::vector<std::vector<const Draw*>> groups;
+  std::vector<Batch> heads;
+  for (const Draw& d : opaque) {
+    const Batch b = batchOf(d);
+    std::size_t g = 0;
+    while (g < heads.size() && !same(heads[g], b)) ++g;
+    if (g == heads.size()) {
+      heads.push_back(b);
+      groups.emplace_back();
+    }
+    groups[g].push_back(&d);
+  }
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    Batch b = heads[g];
+    b.first = instances.size() / kInstanceFloats;
+    b.count = groups[g].size();
+    for (const Draw* d : groups[g]) AppendInstance(instances, d->item->model, d->color);
+    batches.push_back(b);
+  }
+  if (allLayers)
+    for (const SpriteItem& s : sprites) {
+      const engine::Sprite& sp = *s.sprite;
+      if (!InFrustum(viewProj, Column(s.model, 3), 1.0f)) continue;
+      Batch b;
+      b.key = base;
+      b.key.sprite = true;
+      b.primitive = static_cast<int>(engine::MeshPrimitive::Quad);
+      b.texture = TextureFor(sp.texture);
+      // The sprite's region of its texture (the whole texture when it has no size).
+      const float tw = sp.texture ? static_cast<float>(std::max(1, sp.texture->width)) : 1.0f;
+      const float th = sp.texture ? static_cast<float>(std::max(1, sp.texture->height)) : 1.0f;
+      if (sp.w > 0 && sp.h > 0) b.uvRect = {sp.x / tw, sp.y / th, sp.w / tw, sp.h / th};
+      b.first = instances.size() / kInstanceFloats;
+      b.count = 1;
+      AppendInstance(instances, s.model, s.color);
+      batches.push_back(b);
+    }
+  const std::size_t solidBatches = batches.size();
+  for (const Draw& d : clear) {
+    Batch b = batchOf(d);
+    if (batches.size() > solidBatches && same(batches.back(), b) &&
+        batches.back().first + batches.back().count == instances.size() / kInstanceFloats) {
+      ++batches.back().count;
+    } else {
+      b.first = instances.size() / kInstanceFloats;
+      b.count = 1;
+      batches.push_back(b);
+    }
+    AppendInstance(instances, d.item->model, d.color);
+  }
+  UploadInstances();
+
+  auto drawBatches = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      const Batch& b = batches[i];
+      const LitProgram* p = UseLit(b.key);
+      if (!p) continue;
+      if (b.key.sprite) glUniform4f(p->uvRect, b.uvRect[0], b.uvRect[1], b.uvRect[2], b.uvRect[3]);
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+      if (b.key.sprite || TwoSided(b.primitive))
         glDisable(GL_CULL_FACE);
       else
         glEnable(GL_CULL_FACE);
-      const auto normal = NormalMatrix(d.item->model);
-      glUniformMatrix4fv(lit.model, 1, GL_FALSE, d.item->model.data());
-      glUniformMatrix3fv(lit.normalMat, 1, GL_FALSE, normal.data());
-      glUniform4f(lit.color, d.color.r, d.color.g, d.color.b, d.color.a);
-      glDrawElements(GL_TRIANGLES, meshes[static_cast<std::size_t>(p)].count, GL_UNSIGNED_SHORT, nullptr);
+      DrawInstances(b.primitive, b.first, b.count);
     }
     glFrontFace(GL_CW);
   };
   glDisable(GL_BLEND);
-  drawList(opaque);
+  glCullFace(GL_BACK);
+  drawBatches(0, solidBatches);
 
-  // Sprites: flat pictures, both sides, their see-through parts cut out.
-  if (allLayers && !sprites.empty()) {
+  // The sky where nothing opaque is: at the far plane, behind everything drawn.
+  if (sky) {
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glUniform1f(lit.unlit, 1);
-    glUniform1f(lit.alphaCut, 0.5f);
-    glBindVertexArray(meshes[static_cast<std::size_t>(engine::MeshPrimitive::Quad)].vao);
-    for (const SpriteItem& s : sprites) {
-      const engine::Sprite& sp = *s.sprite;
-      if (!InFrustum(viewProj, Column(s.model, 3), 1.0f)) continue;
-      glBindTexture(GL_TEXTURE_2D, TextureFor(sp.texture));
-      // The sprite's region of its texture (the whole texture when it has no size).
-      const float tw = sp.texture ? static_cast<float>(std::max(1, sp.texture->width)) : 1.0f;
-      const float th = sp.texture ? static_cast<float>(std::max(1, sp.texture->height)) : 1.0f;
-      if (sp.w > 0 && sp.h > 0)
-        glUniform4f(lit.uvRect, sp.x / tw, sp.y / th, sp.w / tw, sp.h / th);
-      else
-        glUniform4f(lit.uvRect, 0, 0, 1, 1);
-      glUniformMatrix4fv(lit.model, 1, GL_FALSE, s.model.data());
-      const auto normal = NormalMatrix(s.model);
-      glUniformMatrix3fv(lit.normalMat, 1, GL_FALSE, normal.data());
-      glUniform4f(lit.color, s.color.r, s.color.g, s.color.b, s.color.a);
-      glDrawElements(GL_TRIANGLES, meshes[static_cast<std::size_t>(engine::MeshPrimitive::Quad)].count,
-                     GL_UNSIGNED_SHORT, nullptr);
-    }
-    glUniform1f(lit.unlit, 0);
-    glUniform1f(lit.alphaCut, 0.0f);
-    glUniform4f(lit.uvRect, 0, 0, 1, 1);
+    glUseProgram(skyProgram);
+    auto u = [&](const char* name) { return glGetUniformLocation(skyProgram, name); };
+    const engine::Vec3 f = cam.rotation * engine::Vec3{0, 0, 1}, r = cam.rotation * engine::Vec3{1, 0, 0},
+                       up = cam.rotation * engine::Vec3{0, 1, 0};
+    const float tanY = std::tan(fov * engine::kDegToRad * 0.5f);
+    glUniform3f(u("uForward"), f.x, f.y, f.z);
+    glUniform3f(u("uRight"), r.x, r.y, r.z);
+    glUniform3f(u("uUp"), up.x, up.y, up.z);
+    glUniform2f(u("uTan"), tanY * aspect, tanY);
+    const engine::Color tint = sky->HasColor("_Color") ? sky->GetColor("_Color") : engine::Color{0.5f, 0.5f, 0.5f, 1};
+    glUniform3f(u("uTint"), tint.r, tint.g, tint.b);
+    glUniform1f(u("uExposure"), sky->HasFloat("_Exposure") ? sky->GetFloat("_Exposure") : 1.3f);
+    glUniform1f(u("uThickness"), sky->HasFloat("_AtmosphereThickness") ? sky->GetFloat("_AtmosphereThickness") : 1.0f);
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
   }
 
-  if (!clear.empty()) {
+  if (batches.size() > solidBatches) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawList(clear);
+    drawBatches(solidBatches, batches.size());
     glDepthMask(GL_TRUE);
   }
 

@@ -18,15 +18,17 @@ class Runtime;
 
 namespace backends::gles {
 
-// For slow machines: low has no shadows and a short shadow-free view; high has larger, softer
-// shadow maps.
+// For slow machines: low has no shadows; medium has narrow-edged shadows from a small map; both
+// draw the 3D scene at half the window's resolution. High has the full resolution and large,
+// soft shadow maps.
 enum class Quality { Low, Medium, High };
 std::optional<Quality> QualityFromName(std::string_view name);
 std::string_view QualityName(Quality quality);
+float QualityScale(Quality quality);
 
 struct RenderOptions {
   Quality quality = Quality::Medium;
-  float scale = 1;  // the 3D scene renders at this fraction of the window and is scaled up
+  float scale = 0;  // the 3D scene renders at this fraction of the window and is scaled up; 0: the quality's own
 };
 
 // A labelled box drawn over everything (an advertisement placeholder), in window pixels with the

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -39,11 +40,45 @@ struct GpuTexture {
   unsigned revision = 0;
 };
 
-// Uniform locations of the lit program.
-struct LitUniforms {
-  GLint model, normalMat, viewProj, lightViewProj, color, tex, shadowMap, ambient, sunDir, sunColor, camPos, fogColor,
-      fogMode, fog, shadowMode, shadowTexel, unlit, alphaCut, uvRect;
+// One variant of the lit program (see the sources) and its uniform locations.
+struct LitProgram {
+  GLuint program = 0;
+  GLint viewProj, lightViewProj, tex, shadowMap, ambient, sunDir, sunColor, camPos, fogColor, fog, shadowTexel, uvRect;
+  unsigned prepared = 0;  // the camera pass whose uniforms it holds
 };
+
+// Which variant: the bits of a lit program's definitions.
+struct LitKey {
+  int shadowTaps = 0;  // 0, 1, 4 or 9
+  int fog = 0;         // 0 none, 1 linear, 2 exponential, 3 squared
+  bool textured = false, sprite = false, pixelNormals = false;
+  unsigned Bits() const {
+    const unsigned taps = shadowTaps == 9 ? 3u : shadowTaps == 4 ? 2u : shadowTaps == 1 ? 1u : 0u;
+    return taps | static_cast<unsigned>(fog) << 2 | (textured ? 16u : 0u) | (sprite ? 32u : 0u) |
+           (pixelNormals ? 64u : 0u);
+  }
+};
+
+// What every lit program of one camera pass is given.
+struct LitFrame {
+  unsigned pass = 0;
+  const float* viewProj = nullptr;
+  const float* lightViewProj = nullptr;
+  engine::Vec3 ambient, sunDir, sunColor, camPos, fogColor, fog;
+  float shadowTexel = 0;
+};
+
+// A run of instances drawn with one call: same program, shape, texture and facing.
+struct Batch {
+  LitKey key;
+  int primitive = 0;
+  GLuint texture = 0;
+  bool mirrored = false;
+  std::size_t first = 0, count = 0;  // instances in the frame's stream
+  std::array<float, 4> uvRect{0, 0, 1, 1};
+};
+
+inline constexpr int kInstanceFloats = 16;  // the model matrix's rows 0..2, then the colour
 
 struct MeshItem {
   Mat4 model;
@@ -83,6 +118,10 @@ struct SunLight {
   engine::LightShadows shadows = engine::LightShadows::None;
 };
 
+// How an interface quad samples its texture: a picture near its own size needs no mipmaps (and
+// the software rasteriser's bilinear sampling costs half of trilinear); a much reduced one does.
+enum class UiInk { Picture, ShrunkPicture, Coverage };
+
 struct UiVertex {
   float x, y, u, v, r, g, b, a;
 };
@@ -91,8 +130,13 @@ struct Renderer::Impl {
   RenderOptions options;
   bool ready = false;
 
-  GLuint litProgram = 0, shadowProgram = 0, skyProgram = 0, uiProgram = 0, rainProgram = 0, flatProgram = 0;
-  LitUniforms lit{};
+  GLuint shadowProgram = 0, skyProgram = 0, uiProgram = 0, uiCoverageProgram = 0, rainProgram = 0, flatProgram = 0;
+  std::map<unsigned, LitProgram> litPrograms;  // compiled on first use
+  std::set<unsigned> failedLit;                // variants that would not compile, told once
+  LitFrame litFrame;
+  GLuint instanceVbo = 0;
+  std::vector<float> instances;  // this pass's instance stream
+  std::vector<Batch> batches;
   std::array<GpuMesh, 5> meshes{};
   GLuint whiteTexture = 0;
   std::unordered_map<const engine::Texture*, GpuTexture> textures;
@@ -104,8 +148,10 @@ struct Renderer::Impl {
 
   GLuint uiVao = 0, uiVbo = 0;
   std::vector<UiVertex> uiVertices;
+  GLuint uiSampler = 0;  // bilinear, no mipmaps
+  GLint uiScreen = -1, uiCoverageScreen = -1;
   GLuint uiBatchTexture = 0;
-  bool uiBatchCoverage = false;
+  UiInk uiBatchInk = UiInk::Picture;
   int screenWidth = 0, screenHeight = 0;
   Fonts fonts;
   struct LabelEnd {
@@ -134,6 +180,12 @@ struct Renderer::Impl {
   bool ShadowPass(const CameraItem& cam, Mat4& lightViewProj);
   void DrawMiniMap(const CameraItem& cam, const Mat4& viewProj);
   GLuint TextureFor(const engine::Texture* texture);
+  // Binds the variant, compiled on first use, with this camera pass's uniforms; null when it
+  // cannot compile.
+  const LitProgram* UseLit(const LitKey& key);
+  LitProgram* CompileLit(const LitKey& key, std::string& error);
+  void UploadInstances();
+  void DrawInstances(int primitive, std::size_t first, std::size_t count);
   void EnsureSceneTarget(int width, int height);
 
   // The interface pass.
@@ -141,8 +193,8 @@ struct Renderer::Impl {
   void BeginUi(int width, int height);
   // The cameras that draw into a part of the screen over the interface (the minimap).
   void DrawInsets(engine::Runtime& runtime, const FrameExtras& extras, int width, int height);
-  void UiQuad(const engine::Rect& r, engine::Color c, GLuint texture, bool coverage, float s0, float t0, float s1,
-              float t1, float angleDegrees = 0, engine::Vec2 pivot = {});
+  void UiQuad(const engine::Rect& r, engine::Color c, GLuint texture, UiInk ink, float s0, float t0, float s1, float t1,
+              float angleDegrees = 0, engine::Vec2 pivot = {});
   void UiText(const std::string& fontFile, int pixelSize, std::string_view text, const engine::Rect& rect,
               engine::TextAlignment alignment, engine::Color color, const void* key = nullptr);
   void FlushUi();

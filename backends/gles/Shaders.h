@@ -3,96 +3,166 @@
 
 namespace backends::gles::shaders {
 
-inline constexpr const char* kLitVertex = R"(#version 300 es
+// The lit program's variants are chosen by definitions put before these sources (see LitKey):
+// SHADOW_TAPS 0, 1, 4 or 9; FOG 0 none, 1 linear, 2 exponential, 3 squared; TEXTURED; SPRITE
+// (unlit, its see-through parts cut out, a region of its texture); PIXEL_NORMALS (light per
+// pixel rather than per vertex). Fixed choices keep the software rasteriser's shaders short, and
+// opaque variants never discard, so hidden pixels fail the depth test before they are shaded.
+// Each instance brings its model matrix's top three rows and its colour.
+inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
+layout(location = 3) in vec4 aRow0;
+layout(location = 4) in vec4 aRow1;
+layout(location = 5) in vec4 aRow2;
+layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform vec3 uSunDir;
 uniform vec4 uUvRect;
+flat out vec4 vColor;
+#if FOG
 out vec3 vWorld;
-out vec3 vNormal;
+#endif
+#if TEXTURED
 out vec2 vUv;
-out vec4 vShadow;
+#endif
+#if SHADOW_TAPS
+out vec3 vShadow;
+#endif
+#if PIXEL_NORMALS
+out vec3 vNormal;
+#elif !SPRITE
+out float vFacing;
+#endif
 void main() {
-  vec4 world = uModel * vec4(aPos, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMat * aNormal;
+  vec4 p = vec4(aPos, 1.0);
+  vec3 world = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
+  // The normal by the inverse transpose: the cofactors, with the determinant's sign.
+  vec3 c0 = vec3(aRow0.x, aRow1.x, aRow2.x), c1 = vec3(aRow0.y, aRow1.y, aRow2.y), c2 = vec3(aRow0.z, aRow1.z, aRow2.z);
+  vec3 x12 = cross(c1, c2);
+  vec3 n = (aNormal.x * x12 + aNormal.y * cross(c2, c0) + aNormal.z * cross(c0, c1)) * sign(dot(c0, x12));
+  vColor = aColor;
+#if FOG
+  vWorld = world;
+#endif
+#if SPRITE
   vUv = uUvRect.xy + aUv * uUvRect.zw;
-  vShadow = uLightViewProj * world;
-  gl_Position = uViewProj * world;
+#elif TEXTURED
+  vUv = aUv;
+#endif
+#if SHADOW_TAPS
+  vShadow = (uLightViewProj * vec4(world, 1.0)).xyz * 0.5 + 0.5;  // an orthographic light: w is 1
+#endif
+#if PIXEL_NORMALS
+  vNormal = n;
+#elif !SPRITE
+  vFacing = dot(normalize(n), uSunDir);  // exact on flat faces, the primitives' usual case
+#endif
+  gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
-inline constexpr const char* kLitFragment = R"(#version 300 es
+inline constexpr const char* kLitFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
+flat in vec4 vColor;
+#if FOG
 in vec3 vWorld;
-in vec3 vNormal;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
+#endif
+#if TEXTURED
 in vec2 vUv;
-in vec4 vShadow;
-uniform vec4 uColor;
 uniform sampler2D uTex;
+#endif
+#if SHADOW_TAPS
+in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+#endif
+#if PIXEL_NORMALS
+in vec3 vNormal;
+#elif !SPRITE
+in float vFacing;
+#endif
 uniform vec3 uAmbient;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform vec3 uCamPos;
-uniform vec3 uFogColor;
-uniform int uFogMode;
-uniform vec3 uFog;
-uniform int uShadowMode;
-uniform float uShadowTexel;
-uniform float uUnlit;
-uniform float uAlphaCut;
 out vec4 oColor;
 
+#if SHADOW_TAPS
 float SunShadow(float facing) {
-  if (uShadowMode == 0 || facing <= 0.0) return 1.0;
-  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float bias = 0.0008 + 0.002 * (1.0 - facing);
-  if (uShadowMode == 1) return texture(uShadowMap, vec3(p.xy, p.z - bias));
-  if (uShadowMode == 2) {
-    // Four filtered taps: a soft edge at a quarter of the cost of the wide filter.
-    vec2 o = vec2(0.5, -0.5) * uShadowTexel;
-    return 0.25 * (texture(uShadowMap, vec3(p.xy + o.xx, p.z - bias)) + texture(uShadowMap, vec3(p.xy + o.xy, p.z - bias)) +
-                   texture(uShadowMap, vec3(p.xy + o.yx, p.z - bias)) + texture(uShadowMap, vec3(p.xy + o.yy, p.z - bias)));
-  }
+  vec3 p = vShadow;
+  if (facing <= 0.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float z = p.z - (0.0008 + 0.002 * (1.0 - facing));
+#if SHADOW_TAPS == 1
+  return texture(uShadowMap, vec3(p.xy, z));
+#elif SHADOW_TAPS == 4
+  // Four filtered taps: a soft edge at a quarter of the cost of the wide filter.
+  vec2 o = vec2(0.5, -0.5) * uShadowTexel;
+  return 0.25 * (texture(uShadowMap, vec3(p.xy + o.xx, z)) + texture(uShadowMap, vec3(p.xy + o.xy, z)) +
+                 texture(uShadowMap, vec3(p.xy + o.yx, z)) + texture(uShadowMap, vec3(p.xy + o.yy, z)));
+#else
   float sum = 0.0;
   for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
+    for (int x = -1; x <= 1; ++x) sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, z));
   return sum / 9.0;
+#endif
 }
+#endif
 
 void main() {
-  vec4 albedo = texture(uTex, vUv) * uColor;
-  if (albedo.a < uAlphaCut) discard;
+#if TEXTURED
+  vec4 albedo = texture(uTex, vUv) * vColor;
+#else
+  vec4 albedo = vColor;
+#endif
+#if SPRITE
+  if (albedo.a < 0.5) discard;
+  vec3 c = albedo.rgb;
+#else
+#if PIXEL_NORMALS
   vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  float facing = dot(n, uSunDir);
-  vec3 lit = albedo.rgb * (uAmbient + uSunColor * max(facing, 0.0) * SunShadow(facing));
-  vec3 c = mix(lit, albedo.rgb, uUnlit);
-  if (uFogMode != 0) {
-    float d = length(vWorld - uCamPos);
-    float f;
-    if (uFogMode == 1) f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
-    else if (uFogMode == 2) f = exp(-uFog.z * d);
-    else { float k = uFog.z * d; f = exp(-k * k); }
-    c = mix(uFogColor, c, f);
-  }
+  float facing = gl_FrontFacing ? dot(n, uSunDir) : -dot(n, uSunDir);
+#else
+  float facing = gl_FrontFacing ? vFacing : -vFacing;
+#endif
+  float sun = max(facing, 0.0);
+#if SHADOW_TAPS
+  sun *= SunShadow(facing);
+#endif
+  vec3 c = albedo.rgb * (uAmbient + uSunColor * sun);
+#endif
+#if FOG
+  float d = length(vWorld - uCamPos);
+#if FOG == 1
+  float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
+#elif FOG == 2
+  float f = exp(-uFog.z * d);
+#else
+  float k = uFog.z * d;
+  float f = exp(-k * k);
+#endif
+  c = mix(uFogColor, c, f);
+#endif
   oColor = vec4(c, albedo.a);
 }
 )";
 
+// The sun's depth from instances of the same layout.
 inline constexpr const char* kShadowVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 3) in vec4 aRow0;
+layout(location = 4) in vec4 aRow1;
+layout(location = 5) in vec4 aRow2;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+void main() {
+  vec4 p = vec4(aPos, 1.0);
+  gl_Position = uLightViewProj * vec4(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p), 1.0);
+}
 )";
 
 inline constexpr const char* kShadowFragment = R"(#version 300 es
@@ -175,8 +245,8 @@ out vec4 oColor;
 void main() { oColor = vColor; }
 )";
 
-// The interface: pixels with the origin at the bottom left; a coverage texture (glyphs) tints
-// the colour by its red channel.
+// The interface: pixels with the origin at the bottom left; pictures tinted by the colour, or a
+// coverage texture (glyphs) giving the colour's alpha by its red channel.
 inline constexpr const char* kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -196,12 +266,17 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uCoverage;
 out vec4 oColor;
-void main() {
-  vec4 t = texture(uTex, vUv);
-  oColor = uCoverage == 1 ? vec4(vColor.rgb, vColor.a * t.r) : t * vColor;
-}
+void main() { oColor = texture(uTex, vUv) * vColor; }
+)";
+
+inline constexpr const char* kUiCoverageFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r); }
 )";
 
 }  // namespace backends::gles::shaders

@@ -20,29 +20,39 @@ int PixelSize(int fontSize, float scale) {
   return static_cast<int>(std::lround(static_cast<float>(std::max(1, fontSize)) * std::max(0.05f, scale)));
 }
 
+// Mipmaps only where the picture is drawn at less than half its size.
+UiInk InkFor(const engine::Texture* texture, float sSpan, float tSpan, const engine::Rect& r) {
+  if (!texture) return UiInk::Picture;
+  const float across = std::fabs(sSpan) * static_cast<float>(texture->width) / std::max(1.0f, std::fabs(r.width));
+  const float up = std::fabs(tSpan) * static_cast<float>(texture->height) / std::max(1.0f, std::fabs(r.height));
+  return std::max(across, up) > 2 ? UiInk::ShrunkPicture : UiInk::Picture;
+}
+
 }  // namespace
 
 void Renderer::Impl::FlushUi() {
   if (uiVertices.empty()) return;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, uiBatchTexture ? uiBatchTexture : whiteTexture);
-  glUniform1i(glGetUniformLocation(uiProgram, "uCoverage"), uiBatchCoverage ? 1 : 0);
+  glBindSampler(0, uiBatchInk == UiInk::Picture ? uiSampler : 0);
+  glUseProgram(uiBatchInk == UiInk::Coverage ? uiCoverageProgram : uiProgram);
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(),
                GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVertices.size()));
+  glBindSampler(0, 0);  // the scene's textures keep their own sampling
   uiVertices.clear();
 }
 
 // (s0, t0) is the texture's point at the rectangle's top left, (s1, t1) at its bottom right.
-void Renderer::Impl::UiQuad(const engine::Rect& r, engine::Color c, GLuint texture, bool coverage, float s0, float t0,
+void Renderer::Impl::UiQuad(const engine::Rect& r, engine::Color c, GLuint texture, UiInk ink, float s0, float t0,
                             float s1, float t1, float angleDegrees, engine::Vec2 pivot) {
   if (c.a <= 0.001f || r.width == 0 || r.height == 0) return;
-  if (texture != uiBatchTexture || coverage != uiBatchCoverage) {
+  if (texture != uiBatchTexture || ink != uiBatchInk) {
     FlushUi();
     uiBatchTexture = texture;
-    uiBatchCoverage = coverage;
+    uiBatchInk = ink;
   }
   engine::Vec2 p[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
   if (angleDegrees != 0) {
@@ -74,7 +84,7 @@ void Renderer::Impl::UiText(const std::string& fontFile, int pixelSize, std::str
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
   const engine::Vec2 end = LayoutText(*font, text, rect, alignment, [&](const GlyphQuad& q) {
-    UiQuad({q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, color, font->texture, true, q.s0, q.t1, q.s1, q.t0);
+    UiQuad({q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, color, font->texture, UiInk::Coverage, q.s0, q.t1, q.s1, q.t0);
   });
   if (key) labelEnds[key] = {end, font->ascent, font->descent};
 }
@@ -107,9 +117,10 @@ void Renderer::Impl::DrawUiObject(const engine::SceneObject& o, const engine::Re
         r.width *= fill;
         s1 = s0 + (s1 - s0) * fill;
       }
-      UiQuad(r, image->color, tex, false, s0, t0, s1, t1, angle, pivot);
+      const engine::Texture* t = image->sprite ? image->sprite->texture : nullptr;
+      UiQuad(r, image->color, tex, InkFor(t, s1 - s0, t1 - t0, r), s0, t0, s1, t1, angle, pivot);
     } else if (auto* raw = dynamic_cast<const engine::RawImage*>(b)) {
-      UiQuad(rect, raw->color, TextureFor(raw->texture), false, 0, 0, 1, 1, angle, pivot);
+      UiQuad(rect, raw->color, TextureFor(raw->texture), InkFor(raw->texture, 1, 1, rect), 0, 0, 1, 1, angle, pivot);
     } else if (auto* label = dynamic_cast<const engine::TextLabel*>(b)) {
       UiText(FontFile(label->font), PixelSize(label->fontSize, scale), label->text, rect, label->alignment,
              label->color, label);
@@ -134,10 +145,10 @@ void Renderer::Impl::DrawOpenDropDown(engine::Runtime& runtime) {
   const engine::Color ink = caption ? caption->color : engine::Color{0.1f, 0.1f, 0.1f, 1};
   for (int i = 0; i < static_cast<int>(dd->options.size()); ++i) {
     const engine::Rect r = dd->OptionRect(i);
-    UiQuad(r, {0.55f, 0.55f, 0.58f, 1}, whiteTexture, false, 0, 0, 1, 1);
+    UiQuad(r, {0.55f, 0.55f, 0.58f, 1}, whiteTexture, UiInk::Picture, 0, 0, 1, 1);
     const engine::Color fill =
         i == dd->Value() ? engine::Color{0.80f, 0.88f, 1.0f, 1} : engine::Color{0.97f, 0.97f, 0.97f, 1};
-    UiQuad({r.x + 1, r.y + 1, r.width - 2, r.height - 2}, fill, whiteTexture, false, 0, 0, 1, 1);
+    UiQuad({r.x + 1, r.y + 1, r.width - 2, r.height - 2}, fill, whiteTexture, UiInk::Picture, 0, 0, 1, 1);
     const float pad = 10 * scale;
     UiText(font, px, dd->options[static_cast<std::size_t>(i)], {r.x + pad, r.y, r.width - 2 * pad, r.height},
            engine::TextAlignment::MiddleLeft, ink);
@@ -159,17 +170,17 @@ void Renderer::Impl::DrawCaret(engine::Runtime& runtime, const FrameExtras& extr
     caret = {r.x + 8 * scale, r.y + r.height * 0.2f, std::max(1.0f, 2 * scale), r.height * 0.6f};
   }
   const engine::Color ink = input->textLabel ? input->textLabel->color : engine::Color{0.1f, 0.1f, 0.1f, 1};
-  UiQuad(caret, {ink.r, ink.g, ink.b, 1}, whiteTexture, false, 0, 0, 1, 1);
+  UiQuad(caret, {ink.r, ink.g, ink.b, 1}, whiteTexture, UiInk::Picture, 0, 0, 1, 1);
 }
 
 void Renderer::Impl::DrawOverlay(const OverlayBox& box) {
   const engine::Rect& r = box.rect;
-  UiQuad(r, box.fill, whiteTexture, false, 0, 0, 1, 1);
+  UiQuad(r, box.fill, whiteTexture, UiInk::Picture, 0, 0, 1, 1);
   const float t = 2;
-  UiQuad({r.x, r.y, r.width, t}, box.border, whiteTexture, false, 0, 0, 1, 1);
-  UiQuad({r.x, r.y + r.height - t, r.width, t}, box.border, whiteTexture, false, 0, 0, 1, 1);
-  UiQuad({r.x, r.y, t, r.height}, box.border, whiteTexture, false, 0, 0, 1, 1);
-  UiQuad({r.x + r.width - t, r.y, t, r.height}, box.border, whiteTexture, false, 0, 0, 1, 1);
+  UiQuad({r.x, r.y, r.width, t}, box.border, whiteTexture, UiInk::Picture, 0, 0, 1, 1);
+  UiQuad({r.x, r.y + r.height - t, r.width, t}, box.border, whiteTexture, UiInk::Picture, 0, 0, 1, 1);
+  UiQuad({r.x, r.y, t, r.height}, box.border, whiteTexture, UiInk::Picture, 0, 0, 1, 1);
+  UiQuad({r.x + r.width - t, r.y, t, r.height}, box.border, whiteTexture, UiInk::Picture, 0, 0, 1, 1);
   const float big = std::clamp(std::min(r.height * 0.32f, static_cast<float>(screenHeight) / 16), 10.0f, 48.0f);
   const engine::Color ink = box.border;
   if (box.detail.empty()) {
@@ -192,10 +203,12 @@ void Renderer::Impl::BeginUi(int width, int height) {
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(uiCoverageProgram);
+  glUniform2f(uiCoverageScreen, static_cast<float>(width), static_cast<float>(height));
   glUseProgram(uiProgram);
-  glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+  glUniform2f(uiScreen, static_cast<float>(width), static_cast<float>(height));
   uiBatchTexture = 0;
-  uiBatchCoverage = false;
+  uiBatchInk = UiInk::Picture;
 }
 
 void Renderer::Impl::DrawUi(engine::Runtime& runtime, const FrameExtras& extras, int width, int height) {

@@ -6,10 +6,10 @@
 
 #include <filesystem>
 #include <functional>
-#include <type_traits>
-#include <variant>
 #include <map>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "app/GameRuntime.h"
@@ -95,24 +95,42 @@ struct Minimum {
 
 // The lengths the game's code and the catalogue rely on.
 const std::vector<Minimum> kMinimums = {
-    {"PlayerScript", "levels", 12},       {"PlayerScript", "startPos", 12},
-    {"PlayerScript", "endpoint", 12},     {"PlayerScript", "control", 2},
-    {"PlayerScript", "door", 6},          {"ControlButton", "Truck", 7},
-    {"ControlButton", "audios", 4},       {"store", "car", 7},
-    {"store", "spec", 7},                 {"Timer24hrs", "ClaimButton", 7},
-    {"Timer24hrs", "CollectedText", 7},   {"GamePlayParking", "Level", 10},
-    {"ModeScenes", "mat", 9},             {"MenuScene", "lvlimg", 10},
-    {"MenuScene", "levellock", 9},        {"Conversation", "otherClip", 26},
-    {"TrainsController", "Prop", 8},      {"MainMenu", "parkingLevelButtons", 9},
-    {"MainMenu", "DriverHire", 10},       {"MainMenu", "DriverEmploye", 10},
-    {"MainMenu", "FreeMoneyButtons", 4},  {"VehicleSelection", "skinTexture", 16},
-    {"VehicleSelection", "seatTexture", 8}, {"VehicleSelection", "tyres", 7},
-    {"VehicleSelection", "rims", 7},      {"VehicleSelection", "logos", 5},
-    {"VehicleSelection", "BuySkinButton", 16}, {"VehicleSelection", "BuyColorButton", 16},
-    {"VehicleSelection", "BuySeatButton", 8},  {"VehicleSelection", "BuyTyreButton", 7},
-    {"VehicleSelection", "BuyRimButton", 7},   {"VehicleSelection", "BuyLogoButton", 5},
-    {"VehicleSelection", "BuyDesignButton", 5}, {"GameplayBusDesign", "tyres", 7},
-    {"GameplayBusDesign", "rims", 7},     {"GameplayBusDesign", "logos", 5},
+    {"PlayerScript", "levels", 12},
+    {"PlayerScript", "startPos", 12},
+    {"PlayerScript", "endpoint", 12},
+    {"PlayerScript", "control", 2},
+    {"PlayerScript", "door", 6},
+    {"ControlButton", "Truck", 7},
+    {"ControlButton", "audios", 4},
+    {"store", "car", 7},
+    {"store", "spec", 7},
+    {"Timer24hrs", "ClaimButton", 7},
+    {"Timer24hrs", "CollectedText", 7},
+    {"GamePlayParking", "Level", 10},
+    {"ModeScenes", "mat", 9},
+    {"MenuScene", "lvlimg", 10},
+    {"MenuScene", "levellock", 9},
+    {"Conversation", "otherClip", 26},
+    {"TrainsController", "Prop", 8},
+    {"MainMenu", "parkingLevelButtons", 9},
+    {"MainMenu", "DriverHire", 10},
+    {"MainMenu", "DriverEmploye", 10},
+    {"MainMenu", "FreeMoneyButtons", 4},
+    {"VehicleSelection", "skinTexture", 16},
+    {"VehicleSelection", "seatTexture", 8},
+    {"VehicleSelection", "tyres", 7},
+    {"VehicleSelection", "rims", 7},
+    {"VehicleSelection", "logos", 5},
+    {"VehicleSelection", "BuySkinButton", 16},
+    {"VehicleSelection", "BuyColorButton", 16},
+    {"VehicleSelection", "BuySeatButton", 8},
+    {"VehicleSelection", "BuyTyreButton", 7},
+    {"VehicleSelection", "BuyRimButton", 7},
+    {"VehicleSelection", "BuyLogoButton", 5},
+    {"VehicleSelection", "BuyDesignButton", 5},
+    {"GameplayBusDesign", "tyres", 7},
+    {"GameplayBusDesign", "rims", 7},
+    {"GameplayBusDesign", "logos", 5},
     {"GameplayBusDesign", "Personalize", 5},
 };
 
