@@ -62,34 +62,20 @@ int CheckContent(const std::string& contentDir, const std::vector<std::string>& 
     names = {std::string(game::scenes::MainMenu), std::string(game::scenes::city), std::string(game::scenes::parking),
              std::string(game::scenes::Menu)};
   int failed = 0;
-  {
-    // The asset file on its own first: a faulty entry is left out, and a scene then only
-    // says the name is missing.
-    GameOptions options;
-    options.memoryPrefs = true;
-    options.contentDir = contentDir;
-    options.openLinks = false;
-    options.echoLog = false;
-    auto runtime = MakeGameRuntime(options);
-    const std::string assets = engine::content::ContentPaths{contentDir}.AssetFile();
-    auto errors = engine::content::LoadAssetFile(*runtime, assets);
+  auto report = [&](const std::string& what, const std::vector<engine::content::LoadError>& errors) {
     for (const auto& e : errors) out << e.ToString() << "\n";
-    out << assets << ": " << (errors.empty() ? "ok" : std::to_string(errors.size()) + " error(s)") << "\n";
+    out << what << ": " << (errors.empty() ? "ok" : std::to_string(errors.size()) + " error(s)") << "\n";
     if (!errors.empty()) ++failed;
-  }
+  };
+  const engine::content::ContentPaths paths{contentDir};
+  // The asset file on its own first: a faulty entry is left out, and a scene then only says
+  // the name is missing.
+  report(paths.AssetFile(),
+         engine::content::LoadAssetFile(*MakeGameRuntime(QuietOptions(contentDir)), paths.AssetFile()));
   for (const std::string& name : names) {
-    GameOptions options;
-    options.memoryPrefs = true;
-    options.contentDir = contentDir;
-    options.openLinks = false;
-    options.echoLog = false;
-    auto runtime = MakeGameRuntime(options);
-    engine::content::ContentPaths paths{contentDir};
+    auto runtime = MakeGameRuntime(QuietOptions(contentDir));
     engine::Scene scratch(*runtime, name, -1);
-    auto errors = engine::content::LoadSceneFile(paths.SceneFile(name), scratch);
-    for (const auto& e : errors) out << e.ToString() << "\n";
-    out << name << ": " << (errors.empty() ? "ok" : std::to_string(errors.size()) + " error(s)") << "\n";
-    if (!errors.empty()) ++failed;
+    report(name, engine::content::LoadSceneFile(paths.SceneFile(name), scratch));
   }
   return failed == 0 ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "app/GameRuntime.h"
 
+#include <utility>
+
 #include "app/Config.h"
 #include "backends/posix/DataDir.h"
 #include "backends/posix/LinkOpener.h"
@@ -8,6 +10,15 @@
 #include "game/Install.h"
 
 namespace app {
+
+GameOptions QuietOptions(std::string contentDir) {
+  GameOptions options;
+  options.memoryPrefs = true;
+  options.contentDir = std::move(contentDir);
+  options.openLinks = false;
+  options.echoLog = false;
+  return options;
+}
 
 std::unique_ptr<engine::Runtime> MakeGameRuntime(const GameOptions& options) {
   // The store reports into a log of its own until the run's log exists.

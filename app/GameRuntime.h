@@ -18,6 +18,9 @@ struct GameOptions {
   bool echoLog = true;
 };
 
+// A run for tools, tests and benchmarks: progress in memory, no link opener, a silent log.
+GameOptions QuietOptions(std::string contentDir);
+
 // The composition root: a Runtime with the desktop's store and services, ready for the game.
 std::unique_ptr<engine::Runtime> MakeGameRuntime(const GameOptions& options);
 

@@ -197,12 +197,9 @@ public:
     const json preset = doc_.value("preset", json::object());
     if (preset.contains("clock")) clock_.Set(*engine::DateTime::ParseIso(preset["clock"].get<std::string>()));
 
-    GameOptions game;
-    game.memoryPrefs = true;
-    game.contentDir = options_.contentDir;
+    GameOptions game = QuietOptions(options_.contentDir);
     game.seed = preset.value("seed", 1u);
     game.clock = clock_.AsSource();
-    game.openLinks = false;
     game.echoLog = options_.echoLog;
     runtime_ = MakeGameRuntime(game);
     logSeen_ = runtime_->GetLog().Lines().size();

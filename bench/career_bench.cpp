@@ -23,13 +23,8 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 
 std::unique_ptr<engine::Runtime> MakeRun() {
-  app::GameOptions options;
-  options.memoryPrefs = true;
   const char* content = std::getenv("BUSLINE_CONTENT");
-  options.contentDir = content ? content : "content";
-  options.openLinks = false;
-  options.echoLog = false;
-  return app::MakeGameRuntime(options);
+  return app::MakeGameRuntime(app::QuietOptions(content ? content : "content"));
 }
 
 void StartLevel(engine::Runtime& run, int level) {

@@ -25,11 +25,7 @@ std::string Source() {
 class Autoplay : public ::testing::Test {
 protected:
   void SetUp() override {
-    app::GameOptions o;
-    o.memoryPrefs = true;
-    o.contentDir = Source() + "/content";
-    o.openLinks = false;
-    o.echoLog = false;
+    app::GameOptions o = app::QuietOptions(Source() + "/content");
     o.seed = 5;
     rt = app::MakeGameRuntime(o);
     rt->GetPrefs().SetInt(game::keys::coins, 5000);

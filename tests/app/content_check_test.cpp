@@ -33,14 +33,7 @@ fs::path ContentDir() {
   return source ? fs::path(source) / "content" : fs::path("content");
 }
 
-std::unique_ptr<engine::Runtime> MakeRun() {
-  app::GameOptions options;
-  options.memoryPrefs = true;
-  options.contentDir = ContentDir().string();
-  options.openLinks = false;
-  options.echoLog = false;
-  return app::MakeGameRuntime(options);
-}
+std::unique_ptr<engine::Runtime> MakeRun() { return app::MakeGameRuntime(app::QuietOptions(ContentDir().string())); }
 
 // The errors and warnings logged since `from`.
 std::vector<std::string> Complaints(engine::Runtime& run, std::size_t from) {

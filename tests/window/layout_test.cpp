@@ -22,11 +22,7 @@ std::string Source() {
 }
 
 std::unique_ptr<engine::Runtime> MakeRun() {
-  app::GameOptions o;
-  o.memoryPrefs = true;
-  o.contentDir = Source() + "/content";
-  o.openLinks = false;
-  o.echoLog = false;
+  app::GameOptions o = app::QuietOptions(Source() + "/content");
   o.seed = 1;
   return app::MakeGameRuntime(o);
 }
