@@ -261,7 +261,36 @@ bool Renderer::Impl::Init(std::string& error) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
 
-  glGenVertexArrays(1, &skyVao);  // the sky's triangle needs no vertex data
+  // The sky's grid: rows close enough that the horizon's quick change of colour stays smooth.
+  {
+    constexpr int kColumns = 12, kRows = 48;
+    std::vector<float> corners;
+    std::vector<std::uint16_t> indices;
+    for (int r = 0; r <= kRows; ++r)
+      for (int c = 0; c <= kColumns; ++c)
+        corners.insert(corners.end(), {-1.0f + 2.0f * static_cast<float>(c) / kColumns,
+                                       -1.0f + 2.0f * static_cast<float>(r) / kRows});
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kColumns; ++c) {
+        const auto i = static_cast<std::uint16_t>(r * (kColumns + 1) + c);
+        const auto up = static_cast<std::uint16_t>(i + kColumns + 1);
+        indices.insert(indices.end(), {i, static_cast<std::uint16_t>(i + 1), up, static_cast<std::uint16_t>(i + 1),
+                                       static_cast<std::uint16_t>(up + 1), up});
+      }
+    glGenVertexArrays(1, &skyVao);
+    glBindVertexArray(skyVao);
+    glGenBuffers(1, &skyVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &skyIbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    skyIndices = static_cast<GLsizei>(indices.size());
+  }
   glGenVertexArrays(1, &flatVao);
   glBindVertexArray(flatVao);
   glGenBuffers(1, &flatVbo);
@@ -348,6 +377,7 @@ LitProgram* Renderer::Impl::CompileLit(const LitKey& key, std::string& error) {
   p.sunDir = u("uSunDir");
   p.sunColor = u("uSunColor");
   p.camPos = u("uCamPos");
+  p.camForward = u("uCamForward");
   p.fogColor = u("uFogColor");
   p.fog = u("uFog");
   p.shadowTexel = u("uShadowTexel");
@@ -378,6 +408,7 @@ const LitProgram* Renderer::Impl::UseLit(const LitKey& key) {
     glUniform3f(p->sunDir, f.sunDir.x, f.sunDir.y, f.sunDir.z);
     glUniform3f(p->sunColor, f.sunColor.x, f.sunColor.y, f.sunColor.z);
     glUniform3f(p->camPos, f.camPos.x, f.camPos.y, f.camPos.z);
+    glUniform3f(p->camForward, f.camForward.x, f.camForward.y, f.camForward.z);
     glUniform3f(p->fogColor, f.fogColor.x, f.fogColor.y, f.fogColor.z);
     glUniform3f(p->fog, f.fog.x, f.fog.y, f.fog.z);
     glUniform1f(p->shadowTexel, f.shadowTexel);
@@ -426,7 +457,8 @@ void Renderer::Impl::Collect(engine::Runtime& runtime) {
         if (auto* mr = dynamic_cast<const engine::MeshRenderer*>(b)) {
           const engine::Vec3 sx = Column(world, 0), sy = Column(world, 1), sz = Column(world, 2);
           const float radius = 0.5f * std::sqrt(engine::Dot(sx, sx) + engine::Dot(sy, sy) + engine::Dot(sz, sz));
-          self.items.push_back({world, mr->primitive, mr->material, mr->color, Column(world, 3), radius});
+          self.items.push_back(
+              {world, mr->primitive, mr->material, mr->color, Column(world, 3), radius, mr->castShadows});
         } else if (auto* sr = dynamic_cast<const engine::SpriteRenderer*>(b)) {
           if (sr->sprite) self.sprites.push_back({world, sr->sprite, sr->color});
         } else if (auto* cam = dynamic_cast<const engine::Camera*>(b)) {
@@ -505,7 +537,9 @@ void Renderer::Impl::DrawScene(engine::Runtime& runtime, const FrameExtras& extr
   if (scaled) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, targetW, targetH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // Each scene pixel repeated: a filtered scale-up costs the software rasteriser a quarter more,
+    // and the interface drawn over it keeps its own sharpness either way.
+    glBlitFramebuffer(0, 0, targetW, targetH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 }
@@ -556,6 +590,7 @@ bool Renderer::Impl::ShadowPass(const CameraItem& cam, Mat4& lightViewProj) {
   instances.clear();
   std::array<std::vector<const MeshItem*>, 5> byShape;
   for (const MeshItem& item : items) {
+    if (!item.castsShadow) continue;
     if (item.material && item.color.a * Tinted(item.material, {}).a < 0.5f) continue;  // glass casts none
     if (!InFrustum(lightViewProj, item.centre, item.radius)) continue;
     byShape[static_cast<std::size_t>(item.primitive)].push_back(&item);
@@ -627,7 +662,9 @@ void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam,
   litFrame.sunColor = {sun.color.r * k, sun.color.g * k, sun.color.b * k};
   litFrame.camPos = cam.position;
   litFrame.fogColor = {rs.fogColor.r, rs.fogColor.g, rs.fogColor.b};
-  litFrame.fog = {rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity};
+  litFrame.camForward = cam.rotation * engine::Vec3{0, 0, 1};
+  const float fogSpan = std::max(rs.fogEndDistance - rs.fogStartDistance, 0.0001f);
+  litFrame.fog = {-1.0f / fogSpan, rs.fogEndDistance / fogSpan, rs.fogDensity * 1.442695f};
   litFrame.shadowTexel = shadowSize > 0 ? 1.0f / static_cast<float>(shadowSize) : 0.0f;
   LitKey base;
   base.fog = !rs.fog                                      ? 0
@@ -771,7 +808,7 @@ void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam,
     glUniform1f(u("uExposure"), sky->HasFloat("_Exposure") ? sky->GetFloat("_Exposure") : 1.3f);
     glUniform1f(u("uThickness"), sky->HasFloat("_AtmosphereThickness") ? sky->GetFloat("_AtmosphereThickness") : 1.0f);
     glBindVertexArray(skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawElements(GL_TRIANGLES, skyIndices, GL_UNSIGNED_SHORT, nullptr);
     glDepthMask(GL_TRUE);
   }
 

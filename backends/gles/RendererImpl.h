@@ -43,7 +43,8 @@ struct GpuTexture {
 // One variant of the lit program (see the sources) and its uniform locations.
 struct LitProgram {
   GLuint program = 0;
-  GLint viewProj, lightViewProj, tex, shadowMap, ambient, sunDir, sunColor, camPos, fogColor, fog, shadowTexel, uvRect;
+  GLint viewProj, lightViewProj, tex, shadowMap, ambient, sunDir, sunColor, camPos, camForward, fogColor, fog,
+      shadowTexel, uvRect;
   unsigned prepared = 0;  // the camera pass whose uniforms it holds
 };
 
@@ -64,7 +65,8 @@ struct LitFrame {
   unsigned pass = 0;
   const float* viewProj = nullptr;
   const float* lightViewProj = nullptr;
-  engine::Vec3 ambient, sunDir, sunColor, camPos, fogColor, fog;
+  engine::Vec3 ambient, sunDir, sunColor, camPos, camForward, fogColor;
+  engine::Vec3 fog;  // as the lit program's uFog: see its source
   float shadowTexel = 0;
 };
 
@@ -87,6 +89,7 @@ struct MeshItem {
   engine::Color color;
   engine::Vec3 centre;
   float radius;
+  bool castsShadow;
 };
 
 struct SpriteItem {
@@ -162,7 +165,8 @@ struct Renderer::Impl {
 
   GLuint rainVao = 0, rainVbo = 0;
   int rainStreaks = 0;
-  GLuint flatVao = 0, flatVbo = 0, skyVao = 0;
+  GLuint flatVao = 0, flatVbo = 0, skyVao = 0, skyVbo = 0, skyIbo = 0;
+  GLsizei skyIndices = 0;
 
   // This frame's scene.
   std::vector<MeshItem> items;

@@ -23,7 +23,11 @@ uniform vec3 uSunDir;
 uniform vec4 uUvRect;
 flat out vec4 vColor;
 #if FOG
-out vec3 vWorld;
+// Fog by the distance along the view: it changes linearly across a triangle, so it is exact from
+// the corners (the distance to the eye is not, and costs a root per pixel).
+uniform vec3 uCamPos;
+uniform vec3 uCamForward;
+out float vFogDepth;
 #endif
 #if TEXTURED
 out vec2 vUv;
@@ -45,7 +49,7 @@ void main() {
   vec3 n = (aNormal.x * x12 + aNormal.y * cross(c2, c0) + aNormal.z * cross(c0, c1)) * sign(dot(c0, x12));
   vColor = aColor;
 #if FOG
-  vWorld = world;
+  vFogDepth = dot(world - uCamPos, uCamForward);
 #endif
 #if SPRITE
   vUv = uUvRect.xy + aUv * uUvRect.zw;
@@ -69,10 +73,9 @@ precision highp float;
 precision highp sampler2DShadow;
 flat in vec4 vColor;
 #if FOG
-in vec3 vWorld;
-uniform vec3 uCamPos;
+in float vFogDepth;
 uniform vec3 uFogColor;
-uniform vec3 uFog;
+uniform vec3 uFog;  // linear: the depth's scale and offset; exponential: the density by log2(e)
 #endif
 #if TEXTURED
 in vec2 vUv;
@@ -137,14 +140,14 @@ void main() {
   vec3 c = albedo.rgb * (uAmbient + uSunColor * sun);
 #endif
 #if FOG
-  float d = length(vWorld - uCamPos);
+  float d = max(vFogDepth, 0.0);
 #if FOG == 1
-  float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
+  float f = clamp(d * uFog.x + uFog.y, 0.0, 1.0);
 #elif FOG == 2
-  float f = exp(-uFog.z * d);
+  float f = exp2(-uFog.z * d);
 #else
   float k = uFog.z * d;
-  float f = exp(-k * k);
+  float f = exp2(-k * k / 1.442695);
 #endif
   c = mix(uFogColor, c, f);
 #endif
@@ -170,19 +173,11 @@ precision mediump float;
 void main() {}
 )";
 
-// A full-screen triangle; each pixel looks along its own ray.
+// A grid over the screen at the far plane; each corner looks along its own ray. The gradient is
+// smooth, so colours worked out at the corners and blended between them look the same as colours
+// worked out per pixel, at a small part of the software rasteriser's cost.
 inline constexpr const char* kSkyVertex = R"(#version 300 es
-out vec2 vNdc;
-void main() {
-  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-  vNdc = p;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-inline constexpr const char* kSkyFragment = R"(#version 300 es
-precision highp float;
-in vec2 vNdc;
+layout(location = 0) in vec2 aNdc;
 uniform vec3 uForward;
 uniform vec3 uRight;
 uniform vec3 uUp;
@@ -190,9 +185,9 @@ uniform vec2 uTan;
 uniform vec3 uTint;
 uniform float uExposure;
 uniform float uThickness;
-out vec4 oColor;
+out vec3 vColor;
 void main() {
-  vec3 dir = normalize(uForward + vNdc.x * uTan.x * uRight + vNdc.y * uTan.y * uUp);
+  vec3 dir = normalize(uForward + aNdc.x * uTan.x * uRight + aNdc.y * uTan.y * uUp);
   float h = dir.y;
   vec3 zenith = vec3(0.20, 0.42, 0.82) * uTint * 2.0;
   float haze = clamp((uThickness - 1.0) / 2.0, 0.0, 1.0);
@@ -201,8 +196,16 @@ void main() {
   vec3 ground = vec3(0.37, 0.36, 0.34);
   vec3 c = h >= 0.0 ? mix(horizon, zenith, sqrt(h)) : mix(horizon, ground, sqrt(min(-h * 6.0, 1.0)));
   float brightness = (1.0 - exp(-1.2 * max(uExposure, 0.0))) / 0.79;
-  oColor = vec4(clamp(c * brightness, 0.0, 1.0), 1.0);
+  vColor = clamp(c * brightness, 0.0, 1.0);
+  gl_Position = vec4(aNdc, 1.0, 1.0);
 }
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vColor;
+out vec4 oColor;
+void main() { oColor = vec4(vColor, 1.0); }
 )";
 
 // Streaks that fall through a box around the eye, fixed in the world as the eye moves.

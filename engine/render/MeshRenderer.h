@@ -16,7 +16,8 @@ std::string_view MeshPrimitiveName(MeshPrimitive primitive);
 std::optional<MeshPrimitive> MeshPrimitiveFromName(std::string_view name);
 
 // A primitive shape drawn with a shared material, tinted by `color`. Data for the renderer: a
-// unit shape centred on the object, sized by the object's scale.
+// unit shape centred on the object, sized by the object's scale. Ground slabs turn `castShadows`
+// off: they darken nothing a player can see, and drawing them into the sun's map costs most of it.
 class MeshRenderer : public Behaviour {
 public:
   static constexpr std::string_view kTypeName = "MeshRenderer";
@@ -29,12 +30,15 @@ public:
           m.primitive = *v;
           return {};
         });
-    t.Field("material", &MeshRenderer::material).Field("color", &MeshRenderer::color);
+    t.Field("material", &MeshRenderer::material)
+        .Field("color", &MeshRenderer::color)
+        .Field("castShadows", &MeshRenderer::castShadows);
   }
 
   MeshPrimitive primitive = MeshPrimitive::Box;
   Material* material = nullptr;
   Color color;
+  bool castShadows = true;
 };
 
 }  // namespace engine
