@@ -14,7 +14,9 @@ SDL_Window* Win(void* w) { return static_cast<SDL_Window*>(w); }
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string& error) {
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  // No forced EGL on X11: where GLX can make the ES 3.0 context, a software rasteriser hands each
+  // frame to the X server through shared memory (EGL's path copies it through the socket, a tenth
+  // of a frame); SDL takes EGL by itself where GLX cannot.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers are handled as fingers, not as a mouse
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
