@@ -203,7 +203,7 @@ struct OpenWindow {
 // The window and its renderer, or none with a message printed and the exit code set.
 OpenWindow Open(const WindowRunOptions& options, int& code) {
   OpenWindow w;
-  const auto quality = backends::gles::QualityFromName(options.quality);
+  auto quality = backends::gles::QualityFromName(options.quality.empty() ? "medium" : options.quality);
   if (!quality) {
     std::fprintf(stderr, "busline: --quality must be low, medium or high, not \"%s\"\n", options.quality.c_str());
     code = 2;
@@ -222,6 +222,12 @@ OpenWindow Open(const WindowRunOptions& options, int& code) {
                  why.c_str());
     code = 1;
     return w;
+  }
+  if (options.quality.empty()) {
+    const std::string gl = w.window->Renderer();
+    quality = backends::gles::DefaultQuality(gl);
+    if (backends::gles::IsSoftwareRenderer(gl))
+      std::printf("busline: software rendering (%s): low quality, no shadows; --quality medium for them\n", gl.c_str());
   }
   w.renderer = std::make_unique<backends::gles::Renderer>();
   backends::gles::RenderOptions ro;

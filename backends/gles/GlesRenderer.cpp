@@ -86,6 +86,16 @@ std::optional<Quality> QualityFromName(std::string_view name) {
   return std::nullopt;
 }
 
+bool IsSoftwareRenderer(std::string_view rendererName) {
+  for (std::string_view software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+    if (rendererName.find(software) != std::string_view::npos) return true;
+  return false;
+}
+
+Quality DefaultQuality(std::string_view rendererName) {
+  return IsSoftwareRenderer(rendererName) ? Quality::Low : Quality::Medium;
+}
+
 std::string_view QualityName(Quality quality) {
   switch (quality) {
     case Quality::Low: return "low";

@@ -23,6 +23,11 @@ namespace backends::gles {
 // soft shadow maps.
 enum class Quality { Low, Medium, High };
 std::optional<Quality> QualityFromName(std::string_view name);
+// The quality a run starts at when none is asked for, by the context's GL_RENDERER: low on a
+// software rasteriser (a machine without a graphics chip keeps its 60 frames a second), medium
+// on a graphics chip.
+Quality DefaultQuality(std::string_view rendererName);
+bool IsSoftwareRenderer(std::string_view rendererName);
 std::string_view QualityName(Quality quality);
 float QualityScale(Quality quality);
 
