@@ -273,7 +273,7 @@ bool Renderer::Impl::Init(std::string& error) {
 
   // The sky's grid: rows close enough that the horizon's quick change of colour stays smooth.
   {
-    constexpr int kColumns = 12, kRows = 48;
+    constexpr int kColumns = 8, kRows = 32;
     std::vector<float> corners;
     std::vector<std::uint16_t> indices;
     for (int r = 0; r <= kRows; ++r)
@@ -747,7 +747,11 @@ void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam,
     for (const Draw* d : groups[g]) AppendInstance(instances, d->item->model, d->color);
     batches.push_back(b);
   }
-  if (allLayers)
+  // Sprites cut out their see-through parts and write depth, so their order does not matter:
+  // one draw for every sprite showing the same region of the same picture.
+  if (allLayers) {
+    std::vector<Batch> spriteHeads;
+    std::vector<std::vector<const SpriteItem*>> spriteGroups;
     for (const SpriteItem& s : sprites) {
       const engine::Sprite& sp = *s.sprite;
       if (!InFrustum(viewProj, Column(s.model, 3), 1.0f)) continue;
@@ -760,11 +764,22 @@ void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam,
       const float tw = sp.texture ? static_cast<float>(std::max(1, sp.texture->width)) : 1.0f;
       const float th = sp.texture ? static_cast<float>(std::max(1, sp.texture->height)) : 1.0f;
       if (sp.w > 0 && sp.h > 0) b.uvRect = {sp.x / tw, sp.y / th, sp.w / tw, sp.h / th};
+      std::size_t g = 0;
+      while (g < spriteHeads.size() && !(spriteHeads[g].texture == b.texture && spriteHeads[g].uvRect == b.uvRect)) ++g;
+      if (g == spriteHeads.size()) {
+        spriteHeads.push_back(b);
+        spriteGroups.emplace_back();
+      }
+      spriteGroups[g].push_back(&s);
+    }
+    for (std::size_t g = 0; g < spriteGroups.size(); ++g) {
+      Batch b = spriteHeads[g];
       b.first = instances.size() / kInstanceFloats;
-      b.count = 1;
-      AppendInstance(instances, s.model, s.color);
+      b.count = spriteGroups[g].size();
+      for (const SpriteItem* s : spriteGroups[g]) AppendInstance(instances, s->model, s->color);
       batches.push_back(b);
     }
+  }
   const std::size_t solidBatches = batches.size();
   for (const Draw& d : clear) {
     Batch b = batchOf(d);

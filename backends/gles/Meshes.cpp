@@ -58,7 +58,7 @@ MeshData BuildPrimitive(engine::MeshPrimitive primitive) {
     case engine::MeshPrimitive::Plane: b.Face({}, kY, kX, kZ); break;
     case engine::MeshPrimitive::Quad: b.Face({}, -kZ, kX, kY); break;
     case engine::MeshPrimitive::Cylinder: {
-      constexpr int kSides = 20;
+      constexpr int kSides = 12;
       for (int cap = 0; cap < 2; ++cap) {
         const Vec3 n = cap ? kY : -kY;
         const auto centre = b.Vertex(n * 0.5f, n, 0.5f, 0.5f);
@@ -86,7 +86,7 @@ MeshData BuildPrimitive(engine::MeshPrimitive primitive) {
       break;
     }
     case engine::MeshPrimitive::Sphere: {
-      constexpr int kRings = 12, kSegments = 20;
+      constexpr int kRings = 8, kSegments = 12;
       for (int r = 0; r <= kRings; ++r) {
         const float t = engine::kPi * static_cast<float>(r) / kRings;
         for (int s = 0; s <= kSegments; ++s) {
