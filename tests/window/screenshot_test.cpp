@@ -191,6 +191,55 @@ TEST_F(Screenshots, GameScenesDrawSomething) {
   if (shown == 0) GTEST_SKIP() << "the game's scenes are not written yet";
 }
 
+// The game's own screens at medium quality, each with colours that only a correct frame has at
+// those places: the interface's generated pictures, the minimap's camera in its frame, and the
+// 3D scene's mode dressing (mode 0's green lawns, mode 1's sand under its orange fog).
+TEST_F(Screenshots, GameScreensShowTheirColoursInTheirPlaces) {
+  struct Spot {
+    int x, y;
+    std::array<int, 3> colour;
+    int tolerance;
+    const char* what;
+  };
+  struct Case {
+    const char* name;
+    const char* args;
+    std::vector<Spot> spots;
+  };
+  const std::vector<Case> cases = {
+      {"mainmenu", "--scenario tests/window/mainmenu_return.scenario.json",
+       {{560, 630, {91, 184, 96}, 16, "the green Play button"},
+        {130, 180, {239, 150, 38}, 16, "the orange Garage button"},
+        {600, 90, {46, 72, 106}, 16, "the top bar"}}},
+      {"garage", "--scenario tests/window/garage.scenario.json",
+       {{560, 660, {46, 136, 214}, 16, "the blue Select button"},
+        {1200, 690, {228, 131, 7}, 16, "the orange reward button"},
+        {900, 110, {9, 16, 30}, 16, "the garage's title bar"}}},
+      {"career", "--load city",
+       {{700, 75, {47, 63, 68}, 16, "the HUD's top bar"},
+        {1100, 200, {40, 60, 40}, 16, "the minimap's ground"},
+        {1150, 230, {89, 89, 97}, 16, "a road on the minimap"},
+        {1000, 400, {120, 209, 71}, 30, "mode 0's lawn beside the road"}}},
+      {"career_mode1", "--scenario tests/window/career_dusk.scenario.json",
+       {{700, 75, {47, 63, 68}, 16, "the HUD's top bar"},
+        {1000, 400, {255, 247, 201}, 30, "mode 1's sand beside the road"},
+        {1000, 200, {208, 185, 160}, 30, "the orange fog at the far edge of the view"}}},
+      {"parking", "--load parking",
+       {{300, 90, {11, 16, 24}, 16, "the parking HUD's bar"},
+        {640, 20, {140, 190, 235}, 20, "the sky above the bar"},
+        {900, 350, {84, 89, 95}, 20, "the asphalt of the lot"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Shot shot = Take(c.name, std::string(c.args) + " --after 1 --quality medium");
+    ASSERT_EQ(shot.image.width, 1280);
+    ASSERT_EQ(shot.image.height, 720);
+    for (const Spot& spot : c.spots)
+      EXPECT_TRUE(Near(shot.At(spot.x, spot.y), spot.colour, spot.tolerance))
+          << spot.what << " at (" << spot.x << ", " << spot.y << ")";
+  }
+}
+
 }  // namespace
 
 // Runs itself on a virtual display: under xvfb-run when there is no display, skipped (77) when
