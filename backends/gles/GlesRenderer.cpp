@@ -278,8 +278,8 @@ bool Renderer::Impl::Init(std::string& error) {
     std::vector<std::uint16_t> indices;
     for (int r = 0; r <= kRows; ++r)
       for (int c = 0; c <= kColumns; ++c)
-        corners.insert(corners.end(), {-1.0f + 2.0f * static_cast<float>(c) / kColumns,
-                                       -1.0f + 2.0f * static_cast<float>(r) / kRows});
+        corners.insert(corners.end(),
+                       {-1.0f + 2.0f * static_cast<float>(c) / kColumns, -1.0f + 2.0f * static_cast<float>(r) / kRows});
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c < kColumns; ++c) {
         const auto i = static_cast<std::uint16_t>(r * (kColumns + 1) + c);
