@@ -226,7 +226,7 @@ OpenWindow Open(const WindowRunOptions& options, int& code) {
   if (options.quality.empty()) {
     const std::string gl = w.window->Renderer();
     quality = backends::gles::DefaultQuality(gl);
-    if (backends::gles::IsSoftwareRenderer(gl))
+    if (*quality == backends::gles::Quality::Low)  // chosen only for a software rasteriser
       std::printf("busline: software rendering (%s): low quality, no shadows; --quality medium for them\n", gl.c_str());
   }
   w.renderer = std::make_unique<backends::gles::Renderer>();

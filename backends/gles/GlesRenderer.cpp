@@ -86,14 +86,10 @@ std::optional<Quality> QualityFromName(std::string_view name) {
   return std::nullopt;
 }
 
-bool IsSoftwareRenderer(std::string_view rendererName) {
-  for (std::string_view software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
-    if (rendererName.find(software) != std::string_view::npos) return true;
-  return false;
-}
-
 Quality DefaultQuality(std::string_view rendererName) {
-  return IsSoftwareRenderer(rendererName) ? Quality::Low : Quality::Medium;
+  for (std::string_view software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+    if (rendererName.find(software) != std::string_view::npos) return Quality::Low;
+  return Quality::Medium;
 }
 
 std::string_view QualityName(Quality quality) {
@@ -711,8 +707,8 @@ void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam,
   std::sort(clear.begin(), clear.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
 
   // The batches: opaque meshes grouped by what a draw shares, the groups in the order of their
-  // nearest member and each group near to far; sprites one by one; see-through meshes back to
-  // front, only neighbours that share everything drawn together.
+  // nearest member and each group near to far, then the sprites grouped alike; see-through
+  // meshes back to front, only neighbours that share everything drawn together.
   instances.clear();
   batches.clear();
   auto batchOf = [&](const Draw& d) {
@@ -726,32 +722,19 @@ void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam,
   };
   auto same = [](const Batch& a, const Batch& b) {
     return a.key.Bits() == b.key.Bits() && a.primitive == b.primitive && a.texture == b.texture &&
-           a.mirrored == b.mirrored;
+           a.mirrored == b.mirrored && a.uvRect == b.uvRect;
   };
-  std::vector<std::vector<const Draw*>> groups;
-  std::vector<Batch> heads;
-  for (const Draw& d : opaque) {
-    const Batch b = batchOf(d);
-    std::size_t g = 0;
-    while (g < heads.size() && !same(heads[g], b)) ++g;
-    if (g == heads.size()) {
-      heads.push_back(b);
-      groups.emplace_back();
-    }
-    groups[g].push_back(&d);
-  }
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    Batch b = heads[g];
-    b.first = instances.size() / kInstanceFloats;
-    b.count = groups[g].size();
-    for (const Draw* d : groups[g]) AppendInstance(instances, d->item->model, d->color);
-    batches.push_back(b);
-  }
+  struct Solid {
+    Batch batch;
+    const Mat4* model;
+    engine::Color color;
+  };
+  std::vector<Solid> solids;
+  solids.reserve(opaque.size() + sprites.size());
+  for (const Draw& d : opaque) solids.push_back({batchOf(d), &d.item->model, d.color});
   // Sprites cut out their see-through parts and write depth, so their order does not matter:
   // one draw for every sprite showing the same region of the same picture.
-  if (allLayers) {
-    std::vector<Batch> spriteHeads;
-    std::vector<std::vector<const SpriteItem*>> spriteGroups;
+  if (allLayers)
     for (const SpriteItem& s : sprites) {
       const engine::Sprite& sp = *s.sprite;
       if (!InFrustum(viewProj, Column(s.model, 3), 1.0f)) continue;
@@ -764,21 +747,25 @@ void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam,
       const float tw = sp.texture ? static_cast<float>(std::max(1, sp.texture->width)) : 1.0f;
       const float th = sp.texture ? static_cast<float>(std::max(1, sp.texture->height)) : 1.0f;
       if (sp.w > 0 && sp.h > 0) b.uvRect = {sp.x / tw, sp.y / th, sp.w / tw, sp.h / th};
-      std::size_t g = 0;
-      while (g < spriteHeads.size() && !(spriteHeads[g].texture == b.texture && spriteHeads[g].uvRect == b.uvRect)) ++g;
-      if (g == spriteHeads.size()) {
-        spriteHeads.push_back(b);
-        spriteGroups.emplace_back();
-      }
-      spriteGroups[g].push_back(&s);
+      solids.push_back({b, &s.model, s.color});
     }
-    for (std::size_t g = 0; g < spriteGroups.size(); ++g) {
-      Batch b = spriteHeads[g];
-      b.first = instances.size() / kInstanceFloats;
-      b.count = spriteGroups[g].size();
-      for (const SpriteItem* s : spriteGroups[g]) AppendInstance(instances, s->model, s->color);
-      batches.push_back(b);
+  std::vector<std::vector<const Solid*>> groups;
+  std::vector<Batch> heads;
+  for (const Solid& solid : solids) {
+    std::size_t g = 0;
+    while (g < heads.size() && !same(heads[g], solid.batch)) ++g;
+    if (g == heads.size()) {
+      heads.push_back(solid.batch);
+      groups.emplace_back();
     }
+    groups[g].push_back(&solid);
+  }
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    Batch b = heads[g];
+    b.first = instances.size() / kInstanceFloats;
+    b.count = groups[g].size();
+    for (const Solid* solid : groups[g]) AppendInstance(instances, *solid->model, solid->color);
+    batches.push_back(b);
   }
   const std::size_t solidBatches = batches.size();
   for (const Draw& d : clear) {

@@ -27,7 +27,6 @@ std::optional<Quality> QualityFromName(std::string_view name);
 // software rasteriser (a machine without a graphics chip keeps its 60 frames a second), medium
 // on a graphics chip.
 Quality DefaultQuality(std::string_view rendererName);
-bool IsSoftwareRenderer(std::string_view rendererName);
 std::string_view QualityName(Quality quality);
 float QualityScale(Quality quality);
 
