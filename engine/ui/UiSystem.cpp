@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -91,6 +92,11 @@ void UiSystem::SetScreenSize(int width, int height) {
   }
   screenWidth_ = width;
   screenHeight_ = height;
+}
+
+void UiSystem::SetSafeArea(Insets insets) {
+  auto edge = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
+  safeArea_ = {edge(insets.left), edge(insets.right), edge(insets.top), edge(insets.bottom)};
 }
 
 void UiSystem::PointerDown(int pointerId, Vec2 position) {

@@ -40,6 +40,12 @@ class DropDown;
 
 enum class UiKey { Backspace, Submit };
 
+// Screen edges a phone keeps for its notch and rounded corners, in pixels; zero on desktops.
+struct Insets {
+  float left = 0, right = 0, top = 0, bottom = 0;
+  friend constexpr bool operator==(Insets, Insets) = default;
+};
+
 class UiSystem {
 public:
   static constexpr int kDefaultScreenWidth = 1280;
@@ -53,6 +59,9 @@ public:
   int ScreenWidth() const { return screenWidth_; }
   int ScreenHeight() const { return screenHeight_; }
   Rect ScreenRect() const { return {0, 0, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_)}; }
+  // The window or the page says which edges are kept; negative or non-finite values count as 0.
+  void SetSafeArea(Insets insets);
+  Insets SafeArea() const { return safeArea_; }
 
   // Input, queued for the next input phase.
   void PointerDown(int pointerId, Vec2 position);
@@ -117,6 +126,7 @@ private:
   Runtime& runtime_;
   int screenWidth_ = kDefaultScreenWidth;
   int screenHeight_ = kDefaultScreenHeight;
+  Insets safeArea_;
   std::vector<Event> queue_;
   std::map<int, Pointer> pointers_;  // the pointers that are down
   std::vector<Canvas*> canvases_;
