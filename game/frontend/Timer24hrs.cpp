@@ -45,7 +45,6 @@ void Timer24hrs::Start() {
     // The week starts over at day 1, so the next due reward is day 2.
     prefs.SetFloat(keys::Rewardscore, 1);
     rewards = prefs.GetFloat(keys::Rewardscore);
-    prefs.SetInt(keys::once, 0);
     prefs.SetFloat(keys::Rewards, 0);
   }
   StartSequence("CheckTimer", CheckTimer());
@@ -78,8 +77,9 @@ engine::Sequence Timer24hrs::CheckTimer() {
     ShowCollected();
   } else {
     SetText(txt_timer, kClaimText);
-    if (prefs.GetInt(keys::once) == 0) {
-      prefs.SetInt(keys::once, 1);
+    // A reward still waiting to be claimed keeps its day: the day advances once per due time.
+    // "Rewards" alone tells it; "once" is the second menu's first-run flag, not the calendar's.
+    if (prefs.GetFloat(keys::Rewards) != 1.0f) {
       prefs.SetFloat(keys::Rewards, 1);
       rewards = prefs.GetFloat(keys::Rewardscore) + 1;
       prefs.SetFloat(keys::Rewardscore, rewards);
@@ -112,7 +112,6 @@ void Timer24hrs::Update() {
 
 void Timer24hrs::ClaimReward() {
   auto& prefs = GetPrefs();
-  prefs.SetInt(keys::once, 0);
   prefs.SetFloat(keys::Rewards, 0);
   if (const int day = Day(); day != 0) {
     EarnCoins(prefs, kDayRewards[day - 1]);

@@ -15,8 +15,8 @@ namespace game::keys {
 // Progress and currency.
 inline constexpr std::string_view coins = "coins";        // int: the coin balance, never below 0
 inline constexpr std::string_view onceOnce = "onceOnce";  // int flag: main menu's 5000-coin bonus paid
-// int 0/1, one key with two users: the second menu pays its 5000 coins while it reads 0,
-// the daily reward sets it on a claimable day and back to 0 on claim and on wrap-around.
+// int flag: the second menu's 5000-coin first-run bonus paid. Only the second menu writes it;
+// the daily reward keeps its day by "Rewards", so neither can lock or repay the other.
 inline constexpr std::string_view once = "once";
 inline constexpr std::string_view gold = "gold";      // int: second currency, nothing writes it
 inline constexpr std::string_view levels = "levels";  // int: second menu's unlock count, nothing writes it

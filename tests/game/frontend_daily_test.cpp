@@ -1,5 +1,5 @@
 // The daily reward: the claimable day across simulated clock changes, the countdown text, the
-// stored date's form, the week reset, and "once" shared with the second menu's bonus.
+// stored date's form, the week reset, and the second menu's bonus kept apart from the calendar.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -105,8 +105,8 @@ TEST_F(DailyTest, AFreshStoreMakesDayOneClaimableAtOnce) {
   Open();
   EXPECT_EQ(Status(), "Claim Your Reward!!");
   EXPECT_EQ(Day(), 1.0f);
-  EXPECT_EQ(h.Prefs().GetInt(keys::once), 1);
   EXPECT_EQ(h.Prefs().GetFloat(keys::Rewards), 1.0f);
+  EXPECT_EQ(h.Prefs().GetInt(keys::once), 0);  // the second menu's bonus is still to come
   EXPECT_EQ(Claims(), "1000000");
 }
 
@@ -117,7 +117,6 @@ TEST_F(DailyTest, ClaimingPaysStoresTheNextDueTimeAndStartsTheCountdown) {
   EXPECT_EQ(timer->highscoretext->text, "2500");
   EXPECT_TRUE(timer->Money->ActiveSelf());
   EXPECT_EQ(h.Prefs().GetString(keys::SavedDate), "12/23/2026 12:00:00");  // the harness clock plus 24 hours
-  EXPECT_EQ(h.Prefs().GetInt(keys::once), 0);
   EXPECT_EQ(h.Prefs().GetFloat(keys::Rewards), 0.0f);
   EXPECT_EQ(Status(), "No Reward Yet!!");
   EXPECT_EQ(Claims(), "0000000");
@@ -201,7 +200,7 @@ TEST_F(DailyTest, AfterDaySevenTheWeekStartsOverAtDayTwo) {
   for (const Case& c : {Case{"day 7 claimed", true}, Case{"day 7 dropped unclaimed", false}}) {
     SCOPED_TRACE(c.what);
     h.Prefs().SetFloat(keys::Rewardscore, 6);
-    h.Prefs().SetInt(keys::once, 0);
+    h.Prefs().SetFloat(keys::Rewards, 0);
     h.Prefs().SetString(keys::SavedDate, h.Clock().Now().AddSeconds(-1).ToInvariant());
     Open();
     ASSERT_EQ(Day(), 7.0f);
@@ -214,7 +213,6 @@ TEST_F(DailyTest, AfterDaySevenTheWeekStartsOverAtDayTwo) {
     }
     Open();  // the reset to day 1, and the due time has passed: day 2
     EXPECT_EQ(Day(), 2.0f);
-    EXPECT_EQ(h.Prefs().GetInt(keys::once), 1);
     EXPECT_EQ(h.Prefs().GetFloat(keys::Rewards), 1.0f);
     EXPECT_EQ(Claims(), "0100000");
     const int ready = Coins();
@@ -225,12 +223,10 @@ TEST_F(DailyTest, AfterDaySevenTheWeekStartsOverAtDayTwo) {
 
 TEST_F(DailyTest, AWeekResetStoresOneAndClearsTheFlagsEvenBeforeTheDueTime) {
   h.Prefs().SetFloat(keys::Rewardscore, 9);
-  h.Prefs().SetInt(keys::once, 1);
   h.Prefs().SetFloat(keys::Rewards, 1);
   h.Prefs().SetString(keys::SavedDate, h.Clock().Now().AddSeconds(3600).ToInvariant());
   Open();
   EXPECT_EQ(Day(), 1.0f);
-  EXPECT_EQ(h.Prefs().GetInt(keys::once), 0);
   EXPECT_EQ(h.Prefs().GetFloat(keys::Rewards), 0.0f);
   EXPECT_EQ(Status(), "No Reward Yet!!");
   EXPECT_EQ(Collected(), "1000000");
@@ -260,22 +256,48 @@ TEST_F(DailyTest, ADayBeyondTheTableShowsNothingAndPaysNothing) {
   EXPECT_FALSE(timer->Money->ActiveSelf());
 }
 
-// A claim puts "once" back to 0, which the second menu reads as its first-run flag.
-TEST_F(DailyTest, AClaimLetsTheSecondMenuPayItsBonusAgain) {
+// The second menu's first-run bonus and the calendar keep apart: opening the second menu between
+// claims neither stops the next day nor pays its bonus again after a claim.
+TEST_F(DailyTest, TheSecondMenuAndTheCalendarEachPayOnce) {
   h.DefineScene("Menu", [](engine::Scene& scene) { scene.CreateObject("Menu").Add<MenuScene>(); });
-  h.Load("Menu");
-  h.Frame();
-  EXPECT_EQ(Coins(), 5000);
-  Open();  // "once" is 1: the day is not made claimable here
-  EXPECT_EQ(Day(), 0.0f);
-  EXPECT_EQ(Status(), "Claim Your Reward!!");
-  EXPECT_EQ(Claims(), "0000000");
-  timer->ClaimReward();  // day 0 pays nothing, but "once" goes back to 0
-  EXPECT_EQ(h.Prefs().GetInt(keys::once), 0);
-  h.Load("Menu");
-  h.Frame();
-  EXPECT_EQ(Coins(), 10000);
-  EXPECT_EQ(h.Prefs().GetInt(keys::once), 1);
+  auto openMenu = [&] {
+    h.Load("Menu");
+    h.Frame();
+  };
+  Open();
+  EXPECT_EQ(Claims(), "1000000");
+  timer->ClaimReward();
+  EXPECT_EQ(Coins(), 2500);
+  openMenu();
+  EXPECT_EQ(Coins(), 2500 + 5000);
+  for (int day = 2; day <= 4; ++day) {
+    SCOPED_TRACE(day);
+    h.Clock().Advance(86400);
+    Open();
+    EXPECT_EQ(Day(), static_cast<float>(day));
+    EXPECT_EQ(Claims()[static_cast<std::size_t>(day - 1)], '1');
+    const int before = Coins();
+    timer->ClaimReward();
+    EXPECT_EQ(Coins(), before + Timer24hrs::kDayRewards[day - 1]);
+    openMenu();
+    EXPECT_EQ(Coins(), before + Timer24hrs::kDayRewards[day - 1]);  // no second bonus
+  }
+}
+
+// A save where the second menu set "once" after a claim, as older saves hold: the calendar
+// is not locked, and the day advances once.
+TEST_F(DailyTest, AStoreWhoseOnceWasTakenByTheSecondMenuStillAdvances) {
+  h.Prefs().SetFloat(keys::Rewardscore, 3);
+  h.Prefs().SetFloat(keys::Rewards, 0);
+  h.Prefs().SetInt(keys::once, 1);
+  h.Prefs().SetString(keys::SavedDate, h.Clock().Now().AddSeconds(-1).ToInvariant());
+  Open();
+  Open();
+  EXPECT_EQ(Day(), 4.0f);
+  EXPECT_EQ(Claims(), "0001000");
+  timer->ClaimReward();
+  EXPECT_EQ(Coins(), 5500);
+  EXPECT_EQ(h.Prefs().GetInt(keys::once), 1);  // the second menu's flag is left as it was
 }
 
 }  // namespace
