@@ -28,7 +28,8 @@ void store::Describe(engine::TypeBuilder<store>& t) {
       .Op("CarNumberDecrease", &store::CarNumberDecrease)
       .Op("BuyMethod", &store::BuyMethod)
       .Op("ok", &store::ok)
-      .Op("watchvedio", &store::watchvedio);
+      .Op("watchvedio", &store::watchvedio)
+      .Op("LeaveStore", &store::LeaveStore);
 }
 
 using garage::Show;
@@ -64,6 +65,7 @@ void store::SelectCar() {
   Show(purchase, false);
   Show(garage::At(*this, car, n - 1, "car"), true);
   if (Owned(n)) {
+    chosen_ = n;
     garage::SetText(CoinsCars, "");
     Show(coinstext, false);
     Show(purchase, false);
@@ -116,7 +118,27 @@ void store::BuyMethod() {
   Show(purchase, false);
   Show(SelectBtn, true);
   prefs.SetInt(keys::car(n - 1), 1);
+  chosen_ = n;
 }
+
+bool store::FallBackToChosen() {
+  int& n = Shared(*this).store.carNumber;
+  if (n < 1 || n > kBuses || Owned(n)) return false;
+  n = chosen_;
+  return true;
+}
+
+void store::LeaveStore() {
+  if (!FallBackToChosen()) return;
+  const int n = Shared(*this).store.carNumber;
+  Show(leftBtn, n > 1);
+  Show(rightBtn, n < kBuses);
+  SelectCar();
+}
+
+// The menu scene may end with a bus for sale on show (a level started from the garage); the
+// level still gets a bus the player owns.
+void store::OnDisable() { FallBackToChosen(); }
 
 void store::ok() { Show(notEnoughMsg, false); }
 

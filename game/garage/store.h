@@ -26,6 +26,7 @@ public:
 
   void Start() override;
   void Update() override;
+  void OnDisable() override;
 
   void SelectCar();
   void CarNumberIncrease();
@@ -33,6 +34,8 @@ public:
   void BuyMethod();
   void ok();
   void watchvedio();
+  // Leaving the garage: a bus shown but not owned gives way to the last owned bus shown.
+  void LeaveStore();
 
   // Bus n is owned: bus 1 always, the others once their stored key reads 1.
   bool Owned(int bus) const;
@@ -51,6 +54,11 @@ public:
 private:
   // The shown bus when it is one of the seven; otherwise logs and returns 0.
   int ShownBus();
+  // Puts store.carNumber back on chosen_ when it names a bus for sale; true when it did.
+  bool FallBackToChosen();
+
+  // The last bus shown that the player owns: the bus in play once the store is left.
+  int chosen_ = 1;
 };
 
 }  // namespace game

@@ -190,6 +190,7 @@ TEST_F(StoreTest, AnOwnedBusShowsLikeBusOneAndIsNotSoldTwice) {
 }
 
 TEST_F(StoreTest, EveryStoreStartShowsBusOneAndTheChoiceOutlivesTheScene) {
+  h.Prefs().SetInt(keys::car(2), 1);
   Open();
   Call("CarNumberIncrease");
   Call("CarNumberIncrease");
@@ -205,6 +206,59 @@ TEST_F(StoreTest, EveryStoreStartShowsBusOneAndTheChoiceOutlivesTheScene) {
   Call("BuyMethod");
   EXPECT_TRUE(h.Log().Contains("store.carNumber is 12"));
   ExpectShown(1);
+}
+
+// A bus for sale is only looked at: leaving the garage, or the menu scene, goes back to the last
+// bus shown that the player owns.
+TEST_F(StoreTest, LeavingFallsBackToTheLastOwnedBusShown) {
+  struct Case {
+    const char* what;
+    std::vector<int> owned;  // buses 2 to 7 bought
+    int pages;               // presses of the next arrow from bus 1
+    int played;
+  };
+  const Case cases[] = {{"nothing bought, bus 7 shown", {}, 6, 1},
+                        {"bus 3 bought, bus 7 shown", {3}, 6, 3},
+                        {"buses 2 and 5 bought, bus 6 shown", {2, 5}, 5, 5},
+                        {"bus 4 bought and shown", {4}, 3, 4}};
+  for (const Case& c : cases) {
+    for (const bool byExit : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (byExit ? ", garage left" : ", level started from the store"));
+      Harness run;
+      store* st = nullptr;
+      run.DefineScene("MainMenu", [&st](engine::Scene& scene) { st = &BuildStore(scene); });
+      run.DefineScene("city", [](engine::Scene& scene) { scene.CreateObject("Road"); });
+      for (const int bus : c.owned) run.Prefs().SetInt(keys::car(bus - 1), 1);
+      run.Load("MainMenu");
+      run.Frame();
+      for (int i = 0; i < c.pages; ++i) st->CarNumberIncrease();
+      if (byExit) {
+        run.Call("Store", "store", "LeaveStore");
+        EXPECT_EQ(Shared(run.Rt()).store.carNumber, c.played);
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(st->car[i]->ActiveSelf(), i == c.played - 1) << "car " << i;
+        EXPECT_TRUE(st->SelectBtn->ActiveSelf());
+        EXPECT_FALSE(st->purchase->ActiveSelf());
+        EXPECT_EQ(st->leftBtn->ActiveSelf(), c.played > 1);
+        EXPECT_EQ(st->rightBtn->ActiveSelf(), c.played < 7);
+      }
+      run.Load("city");
+      run.Frame();
+      EXPECT_EQ(Shared(run.Rt()).store.carNumber, c.played);
+    }
+  }
+}
+
+// A bus bought in the store is chosen at once, even when the player pages on without taking it.
+TEST_F(StoreTest, ABusJustBoughtIsTheFallback) {
+  h.Prefs().SetInt(keys::coins, 55000);
+  Open();
+  Call("CarNumberIncrease");
+  Call("CarNumberIncrease");
+  Call("BuyMethod");
+  Call("CarNumberIncrease");
+  Call("LeaveStore");
+  EXPECT_EQ(CarNumber(), 3);
+  ExpectShown(3);
 }
 
 TEST_F(StoreTest, RewardedCoinsArePaidOncePerRaisedFlag) {
