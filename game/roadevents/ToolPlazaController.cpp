@@ -13,19 +13,15 @@
 
 namespace game {
 
-void ToolPlazaController::Start() { Shared(*this).ToolPlazaController.ToolAd = false; }
+void ToolPlazaController::Start() {
+  auto& shared = Shared(*this).ToolPlazaController;
+  shared.ToolAd = false;
+  shared.videoclick = false;  // a request left by another level's toll is not this toll's
+}
 
+// The ad manager raises ToolAd for a finished video that the toll panel asked for.
 void ToolPlazaController::Update() {
   SharedState& shared = Shared(*this);
-  // A finished rewarded video raises store.rewardedvideo, whoever asked for it; a rise while
-  // the toll's video is pending is the toll's reward.
-  if (videoPending_) {
-    if (shared.store.rewardedvideo && !rewardSeen_) {
-      videoPending_ = false;
-      shared.ToolPlazaController.ToolAd = true;
-    }
-    rewardSeen_ = shared.store.rewardedvideo;
-  }
   if (shared.ToolPlazaController.ToolAd) {
     Release();
     shared.ToolPlazaController.ToolAd = false;
@@ -86,10 +82,11 @@ void ToolPlazaController::WatchVedio() {
     GetLog().Info("ToolPlazaController: no ad manager, no video");
     return;
   }
-  videoPending_ = true;
-  rewardSeen_ = Shared(*this).store.rewardedvideo;
+  Shared(*this).ToolPlazaController.videoclick = true;
   ad->ShowRewarded();
 }
+
+bool ToolPlazaController::VideoPending() const { return Shared(*this).ToolPlazaController.videoclick; }
 
 void ToolPlazaController::Release() {
   if (!Sound) {
@@ -102,6 +99,8 @@ void ToolPlazaController::Release() {
   if (engine::PhysicsBody* body = Body()) body->isKinematic = false;
   if (Toolpanel) Toolpanel->SetActive(false);
   if (BetaVersion) BetaVersion->SetActive(true);
+  // The toll is passed: a video still asked for must not release the bus again later.
+  Shared(*this).ToolPlazaController.videoclick = false;
 }
 
 engine::PhysicsBody* ToolPlazaController::Body() const {

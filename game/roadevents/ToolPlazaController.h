@@ -42,7 +42,7 @@ public:
 
   // Read back by tests.
   engine::SceneObject* RememberedStop() const { return Sound; }
-  bool VideoPending() const { return videoPending_; }
+  bool VideoPending() const;
 
 private:
   void Release();  // opens the booth, frees the bus, puts the HUD back
@@ -53,8 +53,6 @@ private:
   engine::AnimationController* Gate1 = nullptr;
   engine::AnimationController* Gate2 = nullptr;
   engine::SceneObject* Sound = nullptr;  // the stop last entered (it holds a stop, not a sound)
-  bool videoPending_ = false;
-  bool rewardSeen_ = false;  // store.rewardedvideo as last seen while a video is pending
 };
 
 }  // namespace game

@@ -213,6 +213,10 @@ void ADManager::RewardedVideoEvent(int result) {
     state.ControlButton.rewardedvideoGame = true;
     state.ControlButton.fuelclick = false;
   }
+  if (state.ToolPlazaController.videoclick) {
+    state.ToolPlazaController.ToolAd = true;
+    state.ToolPlazaController.videoclick = false;
+  }
   state.store.rewardedvideo = true;
 }
 

@@ -79,7 +79,8 @@ struct PosiionsStatics {
 };
 
 struct ToolPlazaControllerStatics {
-  bool ToolAd = false;  // waive the current toll on the next frame
+  bool ToolAd = false;      // waive the current toll on the next frame
+  bool videoclick = false;  // the toll panel asked for the rewarded video
 };
 
 struct SkyControllerStatics {

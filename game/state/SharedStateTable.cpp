@@ -39,6 +39,7 @@ std::vector<SharedVariable> SharedVariables(SharedState& s) {
       {"Posiions.complete", &s.Posiions.complete},
       {"Posiions.fail", &s.Posiions.fail},
       {"ToolPlazaController.ToolAd", &s.ToolPlazaController.ToolAd},
+      {"ToolPlazaController.videoclick", &s.ToolPlazaController.videoclick},
       {"SkyController.Raingoingtostop", &s.SkyController.Raingoingtostop},
       {"dummy.AvavtarUpdate", &s.dummy.AvavtarUpdate},
       {"VehicleSelection.selectskin", &s.VehicleSelection.selectskin},

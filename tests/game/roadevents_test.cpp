@@ -201,15 +201,19 @@ TEST_F(TollPlaza, SceneStartClearsALeftoverToolAd) {
   EXPECT_FALSE(h.Log().Contains("no booth to open")) << "cleared at start, before the frame check";
 }
 
-// The video button asks the ad manager for a rewarded video; a finished one waives the toll.
+// The video button asks the ad manager for a rewarded video; a finished one waives the toll,
+// also when an earlier video (for fuel, say) left the store's coin flag raised.
 TEST_F(TollPlaza, VideoButtonWaivesTheTollOnlyWhenTheVideoFinishes) {
   struct Case {
     packages::ShowResult result;
+    bool storeFlagRaisedBefore;
     bool released;
   };
-  for (const Case& c : {Case{packages::ShowResult::Finished, true}, Case{packages::ShowResult::Skipped, false}}) {
+  for (const Case& c :
+       {Case{packages::ShowResult::Finished, false, true}, Case{packages::ShowResult::Finished, true, true},
+        Case{packages::ShowResult::Skipped, false, false}}) {
     Harness fresh;
-    SCOPED_TRACE(static_cast<int>(c.result));
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.result) << " store flag before " << c.storeFlagRaisedBefore);
     fresh.Make("Ads").Add<ADManager>();
     packages::AdServices::Of(fresh.Rt()).Sim().rewardedResult = c.result;
     fresh.Seconds(2.5);  // the video service gets ready
@@ -221,14 +225,49 @@ TEST_F(TollPlaza, VideoButtonWaivesTheTollOnlyWhenTheVideoFinishes) {
     tolls.Toolpanel = &panel2;
     fresh.Prefs().SetInt(keys::coins, 100);
     fresh.Frame();
+    Shared(fresh.Rt()).store.rewardedvideo = c.storeFlagRaisedBefore;
     fresh.Call("Bus", "ToolPlazaController", "WatchVedio");
     EXPECT_TRUE(tolls.VideoPending());
     fresh.Seconds(4);  // the video plays to its result
     EXPECT_EQ(!body2.isKinematic, c.released);
     EXPECT_EQ(!panel2.ActiveSelf(), c.released);
+    EXPECT_EQ(tolls.VideoPending(), !c.released) << "a video that did not finish leaves the request standing";
     EXPECT_EQ(fresh.Prefs().GetInt(keys::coins), 100);
     EXPECT_FALSE(Shared(fresh.Rt()).ToolPlazaController.ToolAd);
   }
+}
+
+// A toll paid with coins after a skipped video is done with: a later finished video, asked for
+// elsewhere, leaves the bus and the HUD alone.
+TEST_F(TollPlaza, ATollPaidAfterASkippedVideoIsNotReleasedAgain) {
+  Harness fresh;
+  fresh.Make("Ads").Add<ADManager>();
+  auto& sim = packages::AdServices::Of(fresh.Rt()).Sim();
+  sim.rewardedResult = packages::ShowResult::Skipped;
+  fresh.Seconds(2.5);
+  SceneObject& bus2 = fresh.Make("Bus");
+  PhysicsBody& body2 = bus2.Add<PhysicsBody>();
+  body2.isKinematic = true;
+  auto& tolls = bus2.Add<ToolPlazaController>();
+  tolls.Toolpanel = &fresh.Make("HUD/Toolpanel");
+  tolls.BetaVersion = &fresh.Make("HUD/Beta");
+  tolls.BetaVersion->SetActive(false);
+  fresh.Prefs().SetInt(keys::coins, 600);
+  fresh.Frame();
+  tolls.WatchVedio();
+  fresh.Seconds(4);
+  ASSERT_TRUE(body2.isKinematic);
+  tolls.ToolplazaCoins();
+  EXPECT_FALSE(tolls.VideoPending());
+  // Later the bus is frozen again (the engine stopped) and a station hides the HUD part.
+  body2.isKinematic = true;
+  tolls.BetaVersion->SetActive(false);
+  sim.rewardedResult = packages::ShowResult::Finished;
+  ADManager::Instance(fresh.Rt())->ShowRewarded();
+  fresh.Seconds(4);
+  EXPECT_TRUE(body2.isKinematic);
+  EXPECT_FALSE(tolls.BetaVersion->ActiveSelf());
+  EXPECT_EQ(fresh.Prefs().GetInt(keys::coins), 100);
 }
 
 TEST_F(TollPlaza, VideoButtonWithoutAnAdManagerChangesNothing) {
