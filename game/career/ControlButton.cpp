@@ -112,9 +112,7 @@ void ControlButton::Start() {
   // 4. The time bonus, once per scene start.
   tb = GetRandom().Range(kTimeBonusMin, kTimeBonusMax + 1);
   // 5.
-  const int coins = prefs.GetInt(keys::coins);
-  career::SetNumber(Coinspnltxt, coins);
-  career::SetNumber(fuelpnlcoins, coins);
+  ShowBalance(prefs.GetInt(keys::coins));
   // 6.
   StartSequence("soundcall", soundcall());
   // 7.
@@ -150,6 +148,16 @@ void ControlButton::Update() {
   }
   // 4.
   if (shared.ControlButton.rewardedvideotool) coinpnlbtn1();
+  // Coins change in many places (tolls, the other HUD, a stop paid under the result): every
+  // balance label follows the store.
+  if (const int coins = GetPrefs().GetInt(keys::coins); coins != shownCoins_) ShowBalance(coins);
+}
+
+void ControlButton::ShowBalance(int coins) {
+  shownCoins_ = coins;
+  career::SetNumber(Coinspnltxt, coins);
+  career::SetNumber(fuelpnlcoins, coins);
+  if (completed_) career::SetNumber(TotalCoins, coins);
 }
 
 engine::Sequence ControlButton::soundcall() {
@@ -254,7 +262,8 @@ void ControlButton::complete() {
   }
   career::SetNumber(timeBonus, tb);
   EarnCoins(prefs, tb);
-  career::SetNumber(TotalCoins, prefs.GetInt(keys::coins));
+  completed_ = true;
+  ShowBalance(prefs.GetInt(keys::coins));
   if (ADManager* ads = career::Ads(*this)) {
     ads->ShowBannerTopRight();
     ads->ShowBannerBottomLeft();

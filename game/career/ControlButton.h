@@ -104,12 +104,16 @@ private:
   void SideMirror();
   void PlayTrack(int index);
   engine::SceneObject* PlayedBus(bool* reported);
+  // The balance on the coin and fuel panels, and on the complete panel once it shows.
+  void ShowBalance(int coins);
 
   int mirror = 0;
   int musicL = 0;
   int a = 0;
   float alpha = 0;
   int tb = 0;
+  int shownCoins_ = 0;             // the balance the labels show
+  bool completed_ = false;         // complete() has drawn the total
   bool reportedFuelBus_ = false;   // fuel() runs every frame while the tank is low
   bool reportedCloseBus_ = false;  // fuelclose() likewise while refuelling
   bool reportedMusic_ = false;

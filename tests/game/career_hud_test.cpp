@@ -315,6 +315,27 @@ TEST_F(Hud, PayingPanelsTakeExactly500AndRefuseAtOneCoinLess) {
   }
 }
 
+// Every coin label shows the stored balance on the next frame, whoever changed it: a toll, the
+// other HUD, or a stop paid after the level-complete panel was drawn.
+TEST_F(Hud, CoinLabelsFollowTheBalance) {
+  h.Prefs().SetInt(keys::coins, 3000);
+  h.Frame();
+  EXPECT_EQ(Hud_().fuelpnlcoins->text, "3000");
+  h.Prefs().SetInt(keys::coins, 2500);  // a toll paid at a booth
+  h.Frame();
+  EXPECT_EQ(Hud_().fuelpnlcoins->text, "2500");
+  EXPECT_EQ(Hud_().Coinspnltxt->text, "2500");
+  EXPECT_EQ(Hud_().TotalCoins->text, "") << "the total shows only once the level is complete";
+  Hud_().complete();
+  const int total = 2500 + 2000 + Hud_().TimeBonus();
+  EXPECT_EQ(Hud_().TotalCoins->text, std::to_string(total));
+  h.Prefs().SetInt(keys::coins, total - 500);  // the stop paid on the other HUD
+  h.Frame();
+  EXPECT_EQ(Hud_().TotalCoins->text, std::to_string(total - 500));
+  EXPECT_EQ(Hud_().Coinspnltxt->text, std::to_string(total - 500));
+  EXPECT_EQ(Hud_().fuelpnlcoins->text, std::to_string(total - 500));
+}
+
 TEST_F(Hud, FuelPanelHoldsThePlayedBusAndItsCloseOperationsReleaseIt) {
   State().store.carNumber = 2;
   h.Frame();
