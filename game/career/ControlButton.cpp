@@ -87,6 +87,11 @@ void ControlButton::Describe(engine::TypeBuilder<ControlButton>& t) {
       .Op("fuelpnlbtn1", &ControlButton::fuelpnlbtn1);
 }
 
+bool LevelResultShown(const engine::Behaviour& anyone) {
+  const ControlButton* hud = Shared(anyone).ControlButton.Instance;
+  return hud && hud->ResultShown();
+}
+
 void ControlButton::Awake() {
   ConnectVehicle(GetRuntime());
   Shared(*this).ControlButton.Instance = this;
@@ -247,6 +252,7 @@ void ControlButton::complete() {
   SharedState& shared = Shared(*this);
   engine::Prefs& prefs = GetPrefs();
   SetListener(*this, 0);
+  HidePanelsUnderTheResult();
   Show(completepanel, true);
   const int level = shared.MainMenu.LevelNumber;
   if (level >= 0)
@@ -272,6 +278,8 @@ void ControlButton::complete() {
 }
 
 void ControlButton::fail() {
+  failed_ = true;
+  HidePanelsUnderTheResult();
   Show(failpnl, true);
   if (ADManager* ads = career::Ads(*this)) {
     ads->ShowBannerTopRight();
@@ -282,7 +290,15 @@ void ControlButton::fail() {
 
 // ---- Coin panel -------------------------------------------------------------------------
 
-void ControlButton::coin() { Show(coinpnl, true); }
+// The result's buttons are the only ones left: a stop or fuel panel does not come over them.
+void ControlButton::HidePanelsUnderTheResult() {
+  Show(coinpnl, false);
+  Show(fuelpnl, false);
+}
+
+void ControlButton::coin() {
+  if (!ResultShown()) Show(coinpnl, true);
+}
 
 void ControlButton::coinpnlbtn() {
   engine::Prefs& prefs = GetPrefs();
@@ -305,6 +321,7 @@ void ControlButton::coinpnlbtn1() {
 // ---- Fuel panel -------------------------------------------------------------------------
 
 void ControlButton::fuel() {
+  if (ResultShown()) return;  // a low tank after the finish neither holds the bus nor opens the panel
   Show(fuelpnl, true);
   if (engine::SceneObject* bus = PlayedBus(&reportedFuelBus_)) career::SetDrag(*this, bus, 2, &reportedFuelBus_);
 }
@@ -330,6 +347,7 @@ void ControlButton::fuelpnlbtn1() {
 
 void ControlButton::fuelclose() {
   Show(fuelpnl, false);
+  if (ResultShown()) return;  // the finish holds the bus
   if (engine::SceneObject* bus = PlayedBus(&reportedCloseBus_)) career::SetDrag(*this, bus, 0.05f, &reportedCloseBus_);
 }
 

@@ -92,6 +92,8 @@ public:
   int TimeBonus() const { return tb; }
   int MirrorState() const { return mirror; }
   int MusicTrack() const { return musicL; }
+  // The level complete or failed panel has been shown: the level's result is final.
+  bool ResultShown() const { return completed_ || failed_; }
 
   void Awake() override;
   void Start() override;
@@ -106,18 +108,24 @@ private:
   engine::SceneObject* PlayedBus(bool* reported);
   // The balance on the coin and fuel panels, and on the complete panel once it shows.
   void ShowBalance(int coins);
+  void HidePanelsUnderTheResult();
 
   int mirror = 0;
   int musicL = 0;
   int a = 0;
   float alpha = 0;
   int tb = 0;
-  int shownCoins_ = 0;             // the balance the labels show
-  bool completed_ = false;         // complete() has drawn the total
+  int shownCoins_ = 0;      // the balance the labels show
+  bool completed_ = false;  // complete() has drawn the total
+  bool failed_ = false;
   bool reportedFuelBus_ = false;   // fuel() runs every frame while the tank is low
   bool reportedCloseBus_ = false;  // fuelclose() likewise while refuelling
   bool reportedMusic_ = false;
   char cameraText_[16] = {};
 };
+
+// The level's result shows on the scene's HUD: roadside components that would hold the bus or
+// open a panel stand back.
+bool LevelResultShown(const engine::Behaviour& anyone);
 
 }  // namespace game

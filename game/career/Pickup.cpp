@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxVolume.h"
 #include "game/career/CareerUtil.h"
+#include "game/career/ControlButton.h"
 #include "game/career/Game.h"
 #include "game/career/PlayerControl.h"
 #include "game/state/Shared.h"
@@ -31,6 +32,7 @@ void Pickup::Start() {
 
 void Pickup::OnTriggerEnter(engine::BoxVolume& other) {
   if (!other.Object().CompareTag("Player")) return;
+  if (LevelResultShown(*this)) return;  // no boarding over the result
   // 1.
   if (_player) {
     Show(_player->_game, false);

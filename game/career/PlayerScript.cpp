@@ -71,6 +71,9 @@ void PlayerScript::OnTriggerEnter(engine::BoxVolume& other) {
   if (trigger.IsDestroyPending() || !other.Enabled()) return;
   if (!contacts_.Enter(*this, other)) return;  // already inside through another of the bus's volumes
   const std::string& tag = trigger.Tag();
+  // After the result only the finish, the fail volume and the solid switches still react: no
+  // stop, check or hint comes up over the result.
+  if (LevelOver() && tag != "complete" && tag != "fail" && tag != "Collider") return;
   if (tag == "complete") StartSequence("completecal", completecal());
   if (tag == "stop") {
     trigger.Destroy();
@@ -128,6 +131,12 @@ void PlayerScript::BothHuds(Fn fn) {
 
 void PlayerScript::SetDrag(float drag) { career::SetDrag(*this, &Object(), drag); }
 
+void PlayerScript::SetDragInPlay(float drag) {
+  if (!LevelOver()) SetDrag(drag);
+}
+
+bool PlayerScript::LevelOver() const { return (CB && CB->ResultShown()) || (CB2 && CB2->ResultShown()); }
+
 engine::Sequence PlayerScript::completecal() {
   co_await engine::Wait(0.5);
   SetDrag(kHeld);
@@ -138,17 +147,17 @@ engine::Sequence PlayerScript::completecal() {
 
 engine::Sequence PlayerScript::stopcal() {
   co_await engine::Wait(0.5);
-  SetDrag(kHeld);
+  SetDragInPlay(kHeld);
   co_await engine::Wait(0.5);
-  SetDrag(kDriving);
+  SetDragInPlay(kDriving);
   BothHuds([](ControlButton& hud) { hud.coin(); });
 }
 
 engine::Sequence PlayerScript::fuelcal() {
   co_await engine::Wait(0.5);
-  SetDrag(kHeld);
+  SetDragInPlay(kHeld);
   co_await engine::Wait(0.5);
-  SetDrag(kDriving);
+  SetDragInPlay(kDriving);
   BothHuds([](ControlButton& hud) { hud.fuel(); });
 }
 
@@ -156,7 +165,7 @@ engine::Sequence PlayerScript::policecal() {
   PlayerScriptStatics& flags = Shared(*this).PlayerScript;
   flags.policemove = true;
   co_await engine::Wait(0.5);
-  SetDrag(kPoliceHeld);
+  SetDragInPlay(kPoliceHeld);
   Show(rcccam, false);
   co_await engine::Wait(2.35);
   flags.policemove = false;
@@ -164,13 +173,13 @@ engine::Sequence PlayerScript::policecal() {
   co_await engine::Wait(9.5);
   flags.policemove1 = true;
   flags.policeTalk = false;
-  SetDrag(kDriving);
+  SetDragInPlay(kDriving);
   Show(rcccam, true);
 }
 
 engine::Sequence PlayerScript::dooropn() {
   co_await engine::Wait(0.5);
-  SetDrag(kHeld);
+  SetDragInPlay(kHeld);
   co_await engine::Wait(0.5);
   Shared(*this).PlayerScript.Move = true;
   // The gates that exist open; a short list is reported once.
@@ -180,7 +189,7 @@ engine::Sequence PlayerScript::dooropn() {
     if (engine::AnimationController* gate = door[i] ? door[i]->Get<engine::AnimationController>() : nullptr)
       gate->SetEnabled(true);
   co_await engine::Wait(3);
-  SetDrag(kDriving);
+  SetDragInPlay(kDriving);
 }
 
 }  // namespace game

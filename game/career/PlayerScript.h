@@ -53,6 +53,10 @@ private:
   engine::Sequence policecal();
   engine::Sequence dooropn();
   void SetDrag(float drag);
+  // The drag of a hold on the road; once the result shows, the finish's hold stays as it is.
+  void SetDragInPlay(float drag);
+  // A HUD shows the level complete or failed panel.
+  bool LevelOver() const;
   void FirstChildVolume(engine::SceneObject& trigger, bool enabled);
   template <class Fn>
   void BothHuds(Fn fn);

@@ -6,6 +6,7 @@
 #include "engine/physics/BoxVolume.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/prefs/Prefs.h"
+#include "game/career/ControlButton.h"
 #include "game/services/ADManager.h"
 #include "game/state/Coins.h"
 #include "game/state/Keys.h"
@@ -30,7 +31,7 @@ void ToolPlazaController::Update() {
 
 void ToolPlazaController::OnTriggerEnter(engine::BoxVolume& other) {
   engine::SceneObject& volume = other.Object();
-  if (volume.CompareTag("ToolStop")) {
+  if (volume.CompareTag("ToolStop") && !LevelResultShown(*this)) {
     Sound = &volume;
     if (engine::PhysicsBody* body = Body()) body->isKinematic = true;
     if (Toolpanel) Toolpanel->SetActive(true);

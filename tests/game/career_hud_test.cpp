@@ -336,6 +336,34 @@ TEST_F(Hud, CoinLabelsFollowTheBalance) {
   EXPECT_EQ(Hud_().fuelpnlcoins->text, std::to_string(total - 500));
 }
 
+// The result is the last panel: a stop or fuel panel still open goes, and none opens after it;
+// the bus keeps the drag the finish gave it, also when a refuel ends under the result.
+TEST_F(Hud, AfterTheResultNoPanelOpensOverItAndTheBusStaysAsItIs) {
+  for (const bool completed : {true, false}) {
+    SCOPED_TRACE(completed ? "complete" : "fail");
+    Harness run;
+    HudScene scene2(run);
+    ControlButton& hud = *scene2.hud;
+    Shared(run.Rt()).store.carNumber = 1;
+    run.Prefs().SetInt(keys::coins, 5000);
+    run.Frame();
+    hud.coin();
+    if (completed)
+      hud.complete();
+    else
+      hud.fail();
+    EXPECT_FALSE(hud.coinpnl->ActiveSelf()) << "the open stop panel gives way to the result";
+    scene2.Body(0).drag = 2;
+    hud.fuel();
+    hud.coin();
+    EXPECT_FALSE(hud.fuelpnl->ActiveSelf());
+    EXPECT_FALSE(hud.coinpnl->ActiveSelf());
+    hud.fuelclose();
+    EXPECT_FLOAT_EQ(scene2.Body(0).drag, 2);
+    EXPECT_TRUE((completed ? hud.completepanel : hud.failpnl)->ActiveSelf());
+  }
+}
+
 TEST_F(Hud, FuelPanelHoldsThePlayedBusAndItsCloseOperationsReleaseIt) {
   State().store.carNumber = 2;
   h.Frame();

@@ -244,7 +244,6 @@ std::vector<HoldCase> HoldCases() {
       {"stop", "stopcal", {{"drag=2", 0.5}, {"drag=0.05", 1.0}, {"coin=on", 1.0}}},
       // The fuel panel holds the bus again in the frame the sequence releases it.
       {"fuelfill", "fuelcal", {{"drag=2", 0.5}, {"fuel=on", 1.0}}},
-      {"complete", "completecal", {{"drag=2", 0.5}, {"endpoint0=off", 0.5}, {"complete=on", 2.5}}},
       {"police",
        "policecal",
        {{"policemove=true", 0},
@@ -257,6 +256,8 @@ std::vector<HoldCase> HoldCases() {
         {"policeTalk=false", 12.35},
         {"policemove1=true", 12.35}}},
       {"opndor", "dooropn", {{"drag=2", 0.5}, {"gates=6", 1.0}, {"Move=true", 1.0}, {"drag=0.05", 4.0}}},
+      // Last: after the result the others no longer hold the bus.
+      {"complete", "completecal", {{"drag=2", 0.5}, {"endpoint0=off", 0.5}, {"complete=on", 2.5}}},
   };
 }
 
@@ -429,6 +430,38 @@ TEST_F(Mission, FailDuringTheFinishShowsBothPanels) {
   EXPECT_FALSE(hud->completepanel->ActiveSelf());
   h.Seconds(2.5);
   EXPECT_TRUE(hud->completepanel->ActiveSelf());
+}
+
+// Once the result shows, the stops, fuel stations, police checks and gates the bus still meets
+// neither open their panels over it nor hold or release the bus the finish holds.
+TEST_F(Mission, AfterTheResultTheRoadsTriggersLeaveTheBusAndTheScreenAlone) {
+  for (const char* result : {"complete", "fail"}) {
+    SCOPED_TRACE(result);
+    Harness& run = h;
+    Trigger(std::string("Result") + result, result, 30);
+    MoveBus(30);
+    run.Seconds(3);
+    ASSERT_TRUE((result == std::string("complete") ? hud->completepanel : hud->failpnl)->ActiveSelf());
+    body->drag = 2;  // as the finish holds it
+    float z = 100;
+    for (const char* tag : {"stop", "fuelfill", "police", "opndor", "turnleft"}) {
+      Trigger(std::string(tag) + result, tag, z);
+      MoveBus(z);
+      z += 50;
+      run.Seconds(1.5);
+    }
+    run.Seconds(12);
+    EXPECT_FALSE(hud->coinpnl->ActiveSelf());
+    EXPECT_FALSE(hud->fuelpnl->ActiveSelf());
+    EXPECT_FLOAT_EQ(body->drag, 2);
+    EXPECT_TRUE(player->rcccam->ActiveSelf());
+    EXPECT_EQ(GatesOpen(), 0);
+    EXPECT_FALSE(player->turnleft->ActiveSelf());
+    EXPECT_FALSE(State().PlayerScript.policemove);
+    hud->completepanel->SetActive(false);
+    hud->failpnl->SetActive(false);
+    h.Find(std::string("Level/Result") + result).Destroy();
+  }
 }
 
 // The finish marker hidden is chosen by the second menu's level, not the level played.

@@ -150,6 +150,18 @@ TEST_F(Stations, ArrivingBusIsHeldAndOfferedTheDoorButton) {
   EXPECT_TRUE(station.droppoint->ActiveSelf());
 }
 
+TEST_F(Stations, AfterTheLevelsResultAStationNeitherHoldsTheBusNorOffersItsDoors) {
+  Pickup& station = Station("Station0", 0, 2, Control());
+  h.Frame();
+  hud->complete();
+  MoveBus(0);
+  h.Frames(2);
+  EXPECT_TRUE(left->ActiveSelf());
+  EXPECT_FALSE(door->doorBuuton->ActiveSelf());
+  EXPECT_EQ(busBody->drag, 0.05f);
+  EXPECT_TRUE(station.hidesprit[0]->ActiveSelf());
+}
+
 TEST_F(Stations, OnlyThePlayersBusIsNoticed) {
   Pickup& station = Station("Station0", 0, 1, Control());
   SceneObject& car = h.Make("Car");

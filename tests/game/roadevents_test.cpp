@@ -14,6 +14,7 @@
 #include "engine/physics/BoxVolume.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/ui/Widgets.h"
+#include "game/career/ControlButton.h"
 #include "game/roadevents/ToolPlazaController.h"
 #include "game/roadevents/TractorPoint.h"
 #include "game/roadevents/TrainsController.h"
@@ -179,6 +180,18 @@ TEST_F(TollPlaza, LeavingTheStopArmsItAgainForTheNextPass) {
   ASSERT_TRUE(DriveIntoStop(10));
   plaza->ToolplazaCoins();
   EXPECT_EQ(h.Prefs().GetInt(keys::coins), 0);
+}
+
+// A bus still rolling after the finish passes a toll booth without being stopped or charged.
+TEST_F(TollPlaza, AfterTheLevelsResultTheBoothLetsTheBusThrough) {
+  auto& hud = h.Add<ControlButton>("HUD/Result");
+  hud.completepanel = &h.Make("HUD/Result/Complete");
+  h.Frame();
+  hud.complete();
+  Stop(40);
+  EXPECT_FALSE(DriveIntoStop(10));
+  EXPECT_FALSE(body->isKinematic);
+  EXPECT_GT(bus->GetTransform().Position().z, 45.0f);
 }
 
 TEST_F(TollPlaza, ToolAdWaivesTheTollOnTheNextFrame) {
