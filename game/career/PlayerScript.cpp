@@ -93,15 +93,15 @@ void PlayerScript::OnTriggerEnter(engine::BoxVolume& other) {
   }
   if (tag == "turnleft") {
     trigger.Destroy();
-    Show(turnleft, true);
+    ShowHint(turnleft);
   }
   if (tag == "turnright") {
     trigger.Destroy();
-    Show(turnright, true);
+    ShowHint(turnright);
   }
   if (tag == "gostraight") {
     trigger.Destroy();
-    Show(gostraight, true);
+    ShowHint(gostraight);
   }
   if (tag == "Collider") FirstChildVolume(trigger, true);
   if (tag == "fail") BothHuds([](ControlButton& hud) { hud.fail(); });
@@ -127,6 +127,14 @@ void PlayerScript::BothHuds(Fn fn) {
   if (CB) fn(*CB);
   if (CB2) fn(*CB2);
   if (!CB && !CB2) GetLog().Warning("PlayerScript on " + Object().Path() + " has no HUD (CB, CB2) to report to");
+}
+
+// A hint stays up for the rest of the level, until the next one takes its place: two arrows
+// that point different ways at once would tell the player nothing.
+void PlayerScript::ShowHint(engine::SceneObject* hint) {
+  for (engine::SceneObject* other : {turnleft, turnright, gostraight})
+    if (other != hint) Show(other, false);
+  Show(hint, true);
 }
 
 void PlayerScript::SetDrag(float drag) { career::SetDrag(*this, &Object(), drag); }

@@ -53,6 +53,7 @@ private:
   engine::Sequence policecal();
   engine::Sequence dooropn();
   void SetDrag(float drag);
+  void ShowHint(engine::SceneObject* hint);
   // The drag of a hold on the road; once the result shows, the finish's hold stays as it is.
   void SetDragInPlay(float drag);
   // A HUD shows the level complete or failed panel.

@@ -374,6 +374,27 @@ TEST_F(Mission, OneShotTriggersAreRemovedGatesSwitchOffAndTheFinishAndFailStay) 
   EXPECT_TRUE(hud->failpnl->ActiveSelf());
 }
 
+// One arrow at a time: a new direction hint takes the place of the one before, so the HUD never
+// shows "left" and "straight" together.
+TEST_F(Mission, ANewDirectionHintTakesThePlaceOfTheLastOne) {
+  struct Step {
+    const char* tag;
+    const char* shown;  // left, right, straight
+  };
+  const Step steps[] = {{"turnright", "010"}, {"turnleft", "100"}, {"gostraight", "001"}, {"turnleft", "100"}};
+  float z = 30;
+  for (const Step& step : steps) {
+    Trigger(std::string(step.tag) + std::to_string(static_cast<int>(z)), step.tag, z);
+    MoveBus(z);
+    h.Frames(3);
+    std::string shown;
+    for (SceneObject* hint : {player->turnleft, player->turnright, player->gostraight})
+      shown += hint->ActiveSelf() ? '1' : '0';
+    EXPECT_EQ(shown, step.shown) << step.tag;
+    z += 40;
+  }
+}
+
 TEST_F(Mission, ColliderTriggerSwitchesItsFirstChildsVolumeOnlyWhileTheBusIsInside) {
   SceneObject& zone = Trigger("Narrow", "Collider");
   SceneObject& wall = zone.CreateChild("Wall");
