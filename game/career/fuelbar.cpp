@@ -10,8 +10,10 @@
 
 namespace game {
 
+void fuelbar::Describe(engine::TypeBuilder<fuelbar>& t) { t.Field("healthBar", &fuelbar::healthBar); }
+
 void fuelbar::Start() {
-  healthBar = Object().Get<engine::Image>();
+  if (!healthBar) healthBar = Object().Get<engine::Image>();
   Shared(*this).fuelbar.health = maxhealth;
 }
 

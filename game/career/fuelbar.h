@@ -9,13 +9,16 @@ class Image;
 
 namespace game {
 
-// The tank gauge, on a fill picture of the HUD. Owns the tank level (fuelbar.health): full at
-// scene start, drained by a fixed amount every frame (not every second: the pause's frames
-// drain too), refilled while a refuel runs. When nearly empty it mutes the game, opens the
-// HUD's fuel panel and holds the bus, every frame until a refuel.
+// The tank gauge. Owns the tank level (fuelbar.health): full at scene start, drained by a fixed
+// amount every frame (not every second: the pause's frames drain too), refilled while a refuel
+// runs. When nearly empty it mutes the game, opens the HUD's fuel panel and holds the bus,
+// every frame until a refuel. It shows the tank on `healthBar`, by default the fill picture of
+// its own object; a gauge on a part of the HUD that hides (the top bar while passengers board)
+// is driven from an object that stays active, since an inactive object gets no frames.
 class fuelbar : public engine::Behaviour {
 public:
   static constexpr std::string_view kTypeName = "fuelbar";
+  static void Describe(engine::TypeBuilder<fuelbar>& t);
 
   static constexpr float kDrain = 0.007f;   // per frame
   static constexpr float kRefill = 0.5f;    // per frame while refuelling
@@ -25,8 +28,9 @@ public:
   void Start() override;
   void Update() override;
 
-private:
   engine::Image* healthBar = nullptr;
+
+private:
   bool reportedNoHud_ = false;
   bool reportedNoPicture_ = false;
 };

@@ -84,6 +84,21 @@ TEST_F(Fuel, TheTankRunsLowAfterAbout13572FramesThenStopsDrainingAndHoldsTheBus)
 }
 
 // Per frame, not per second: the same frames drain the same fuel at any frame time or scale.
+// Driven from an object that stays active, the tank drains and its picture follows while the
+// part of the HUD that holds the picture is hidden (a station hides the top bar).
+TEST(FuelGaugeElsewhere, DrainsWhileItsPictureIsHidden) {
+  Harness h;
+  SceneObject& top = h.Make("HUD/Top");
+  auto& picture = h.Add<engine::Image>("HUD/Top/Tank");
+  auto& gauge = h.Add<fuelbar>("HUD");
+  gauge.healthBar = &picture;
+  h.Frame();
+  top.SetActive(false);
+  h.Frames(100);
+  EXPECT_NEAR(Shared(h.Rt()).fuelbar.health, 100 - 101 * fuelbar::kDrain, 1e-3);
+  EXPECT_NEAR(picture.FillAmount(), (100 - 100 * fuelbar::kDrain) / 100, 1e-5);
+}
+
 TEST(FuelDrain, IsAnAmountPerFrameWhateverTheTimeScaleOrFrameTime) {
   for (float scale : {1.0f, 0.01f, 0.0f}) {
     for (float frame : {1.0f / 60, 0.1f}) {
