@@ -22,6 +22,7 @@
 #include "game/state/Keys.h"
 #include "game/state/SceneNames.h"
 #include "game/state/Shared.h"
+#include "packages/vehicle/FollowCamera.h"
 #include "packages/vehicle/VehicleSystem.h"
 
 namespace game {
@@ -138,12 +139,13 @@ void ControlButton::Update() {
     for (engine::SceneObject* o : buttons)
       if (engine::Image* picture = o ? o->Get<engine::Image>() : nullptr) picture->color = {1, 1, 1, alpha};
   }
-  // 2. The view number and "/3", built in place: no string is made per frame.
+  // 2. The view number over the number of views the follow camera has (four: a fixed "/3"
+  // read "4/3" on the top view), built in place: no string is made per frame.
   if (CameraCount) {
     const int view = packages::VehicleSystem::Of(GetRuntime()).CameraView();
-    char* end = std::to_chars(cameraText_, cameraText_ + 8, view).ptr;
+    char* end = std::to_chars(cameraText_, cameraText_ + 7, view).ptr;
     *end++ = '/';
-    *end++ = '3';
+    end = std::to_chars(end, cameraText_ + sizeof cameraText_, packages::FollowCamera::kViews).ptr;
     CameraCount->text.assign(cameraText_, end);
   }
   // 3.

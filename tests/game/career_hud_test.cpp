@@ -540,18 +540,19 @@ TEST_F(Hud, PauseCrawlsAtAHundredthAndResumeRestores) {
   EXPECT_TRUE(Hud_().mapbtn->ActiveSelf());
 }
 
-TEST_F(Hud, CameraCountShowsThePublishedViewOverThree) {
+// The counter counts the camera's own views: cycling through all four never reads past the end.
+TEST_F(Hud, CameraCountShowsThePublishedViewOverTheNumberOfViews) {
   h.Frame();
-  EXPECT_EQ(Hud_().CameraCount->text, "0/3") << "no camera has published a view";
+  EXPECT_EQ(Hud_().CameraCount->text, "0/4") << "no camera has published a view";
   auto& camera = h.Add<packages::FollowCamera>("Camera");
   camera.target = Hud_().Truck[0];
   h.Frames(2);
-  EXPECT_EQ(Hud_().CameraCount->text, "1/3");
-  camera.ChangeCamera();
-  camera.ChangeCamera();
-  camera.ChangeCamera();
-  h.Frame();
-  EXPECT_EQ(Hud_().CameraCount->text, "4/3");
+  EXPECT_EQ(Hud_().CameraCount->text, "1/4");
+  for (const char* text : {"2/4", "3/4", "4/4", "1/4"}) {
+    camera.ChangeCamera();
+    h.Frame();
+    EXPECT_EQ(Hud_().CameraCount->text, text);
+  }
 }
 
 TEST_F(Hud, ButtonTransparencyFollowsTheSliderOnceSwitchedOn) {

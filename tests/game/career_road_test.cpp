@@ -41,7 +41,7 @@ protected:
 
 TEST_F(CareerRoad, TheBusPaysAtTheStopAndDrivesOnToTheFinish) {
   h.Frames(2);
-  EXPECT_EQ(Text("HUD/CameraCount"), "1/3");
+  EXPECT_EQ(Text("HUD/CameraCount"), "1/4");
   auto& bus = *h.Find("Bus").Get<packages::VehicleController>();
   auto& body = *h.Find("Bus").Get<engine::PhysicsBody>();
   bus.AutopilotSpeed(30);
