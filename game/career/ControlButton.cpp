@@ -139,8 +139,8 @@ void ControlButton::Update() {
     for (engine::SceneObject* o : buttons)
       if (engine::Image* picture = o ? o->Get<engine::Image>() : nullptr) picture->color = {1, 1, 1, alpha};
   }
-  // 2. The view number over the number of views the follow camera has (four: a fixed "/3"
-  // read "4/3" on the top view), built in place: no string is made per frame.
+  // 2. The view number over the number of views the follow camera has, so the top view reads
+  // "4/4"; built in place: no string is made per frame.
   if (CameraCount) {
     const int view = packages::VehicleSystem::Of(GetRuntime()).CameraView();
     char* end = std::to_chars(cameraText_, cameraText_ + 7, view).ptr;
