@@ -93,17 +93,29 @@ void Scene::EndBuild() {
   for (SceneObject* root : roots) root->WakeTree();
 }
 
-const std::vector<Behaviour*>& Scene::UpdateOrder() {
+const Scene::FrameLists& Scene::FrameOrder() {
   if (dirty_) {
-    order_.clear();
+    lists_.start.clear();
+    lists_.update.clear();
+    lists_.lateUpdate.clear();
     for (auto& root : roots_) CollectOrder(*root);
     dirty_ = false;
   }
-  return order_;
+  return lists_;
+}
+
+void Scene::DropStarted() {
+  std::erase_if(lists_.start, [](const Behaviour* b) { return b->started_; });
 }
 
 void Scene::CollectOrder(SceneObject& object) {
-  for (auto& c : object.components_) order_.push_back(c.get());
+  for (auto& c : object.components_) {
+    Behaviour* b = c.get();
+    const TypeInfo& type = *b->type_;
+    if (!b->started_ && (type.hasStart || type.hasUpdate || type.hasLateUpdate)) lists_.start.push_back(b);
+    if (type.hasUpdate) lists_.update.push_back(b);
+    if (type.hasLateUpdate) lists_.lateUpdate.push_back(b);
+  }
   for (auto& child : object.children_) CollectOrder(*child);
 }
 
@@ -185,7 +197,7 @@ void Scene::Unload() {
     FlushDestroyed();
   }
   roots_.clear();
-  order_.clear();
+  lists_ = {};
   dirty_ = true;
 }
 

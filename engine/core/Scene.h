@@ -38,8 +38,14 @@ public:
   void EndBuild();
   bool Building() const { return building_ > 0; }
 
-  // Engine internals used by the frame loop.
-  const std::vector<Behaviour*>& UpdateOrder();
+  // Engine internals used by the frame loop: the behaviours whose class has its own Start,
+  // Update or LateUpdate, each list in update order. The start list keeps only those that
+  // have not started yet (DropStarted prunes it).
+  struct FrameLists {
+    std::vector<Behaviour*> start, update, lateUpdate;
+  };
+  const FrameLists& FrameOrder();
+  void DropStarted();
   void MarkDirty() { dirty_ = true; }
   void NoteDestroyRequest() { destroyRequested_ = true; }
   void FlushDestroyed();
@@ -61,7 +67,7 @@ private:
   std::string name_;
   int buildIndex_;
   std::vector<std::unique_ptr<SceneObject>> roots_;
-  std::vector<Behaviour*> order_;
+  FrameLists lists_;
   bool dirty_ = true;
   bool destroyRequested_ = false;
   int building_ = 0;

@@ -47,6 +47,7 @@ Behaviour& SceneObject::AddBehaviour(std::unique_ptr<Behaviour> behaviour, const
   assert(behaviour);
   Behaviour& b = *behaviour;
   b.object_ = this;
+  b.runtime_ = &GetRuntime();
   b.type_ = &type;
   components_.push_back(std::move(behaviour));
   scene_->MarkDirty();

@@ -112,11 +112,17 @@ public:
   void Suspend(Sequence::promise_type& p, WaitKind kind, double seconds, std::function<bool()> predicate);
 
 private:
+  // What a sequence waits for is copied here from its frame after each resume, so that the
+  // frame's scan reads one array and touches a coroutine frame only to resume it.
   struct Running {
     Behaviour* owner;
     std::string name;
     Sequence::Handle handle;
     bool stopped = false;
+    WaitKind wait = WaitKind::None;
+    double until = 0;
+    long long frame = 0;
+    long long serial = 0;
   };
   struct Call {
     Behaviour* owner;
@@ -128,7 +134,8 @@ private:
   };
 
   void Resume(std::size_t index);
-  bool IsDue(const Sequence::promise_type& p) const;
+  void MarkStopped(Running& r);
+  bool IsDue(const Running& r) const;
 
   const Time& time_;
   Log& log_;
@@ -136,6 +143,8 @@ private:
   std::vector<Call> calls_;
   long long serial_ = 0;
   int resumeDepth_ = 0;
+  bool anyStopped_ = false;     // Compact has work
+  bool anyEndOfFrame_ = false;  // some sequence may wait for the end of the frame
 };
 
 }  // namespace engine
