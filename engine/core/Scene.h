@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,7 +47,8 @@ public:
   };
   const FrameLists& FrameOrder();
   void DropStarted();
-  void MarkDirty() { dirty_ = true; }
+  void MarkDirty() { dirty_ = tagsDirty_ = true; }
+  void MarkTagsDirty() { tagsDirty_ = true; }
   void NoteDestroyRequest() { destroyRequested_ = true; }
   void FlushDestroyed();
   void Unload();  // disables and destroys every object
@@ -61,6 +63,10 @@ public:
 
 private:
   void CollectOrder(SceneObject& object);
+  // Objects by tag in scene order, active or not, rebuilt after the tree or a tag changes:
+  // components look tags up every frame.
+  const std::vector<SceneObject*>* Tagged(std::string_view tag) const;
+  void IndexTags(SceneObject& object) const;
   void FlushObject(SceneObject& object);
 
   Runtime& runtime_;
@@ -69,6 +75,8 @@ private:
   std::vector<std::unique_ptr<SceneObject>> roots_;
   FrameLists lists_;
   bool dirty_ = true;
+  mutable std::map<std::string, std::vector<SceneObject*>, std::less<>> tagged_;
+  mutable bool tagsDirty_ = true;
   bool destroyRequested_ = false;
   int building_ = 0;
 };

@@ -14,6 +14,12 @@ SceneObject::~SceneObject() = default;
 
 Runtime& SceneObject::GetRuntime() const { return scene_->GetRuntime(); }
 
+void SceneObject::SetTag(std::string tag) {
+  if (tag_ == tag) return;
+  tag_ = std::move(tag);
+  scene_->MarkTagsDirty();
+}
+
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
