@@ -14,6 +14,71 @@ namespace {
 constexpr double kTimeSlack = 1e-5;
 }  // namespace
 
+namespace {
+
+// Freed coroutine frames by size, 64 bytes a class up to 2 KiB; larger frames go to the heap.
+// The game runs its sequences on one thread; each thread keeps its own pool all the same. The
+// pool is never torn down, so a frame freed late in the process still has somewhere to go.
+class FramePool {
+public:
+  static constexpr std::size_t kGrain = 64;
+  static constexpr std::size_t kClasses = 32;
+
+  void* Take(std::size_t size) {
+    const std::size_t c = Class(size);
+    if (c >= kClasses) return ::operator new(size);
+    if (Free* f = free_[c]) {
+      free_[c] = f->next;
+      return f;
+    }
+    return ::operator new((c + 1) * kGrain);
+  }
+  void Give(void* frame, std::size_t size) noexcept {
+    const std::size_t c = Class(size);
+    if (c >= kClasses) return ::operator delete(frame);
+    auto* f = static_cast<Free*>(frame);
+    f->next = free_[c];
+    free_[c] = f;
+  }
+
+private:
+  struct Free {
+    Free* next;
+  };
+  static std::size_t Class(std::size_t size) { return (std::max<std::size_t>(size, 1) - 1) / kGrain; }
+  Free* free_[kClasses] = {};
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;  // let the sanitizer see every frame's life
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+FramePool& Pool() {
+  thread_local FramePool pool;
+  return pool;
+}
+
+}  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+  return kPoolFrames ? Pool().Take(size) : ::operator new(size);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  if (kPoolFrames)
+    Pool().Give(frame, size);
+  else
+    ::operator delete(frame);
+}
+
 void WaitAwaiter::await_suspend(Sequence::Handle h) {
   h.promise().sequencer->Suspend(h.promise(), kind, seconds, std::move(predicate));
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Timed sequences: C++20 coroutines owned by a behaviour, resumed by the run's sequencer.
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <string>
@@ -26,6 +27,9 @@ public:
     co::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { failure = std::current_exception(); }
+    // Frames come from a pool: content starts short sequences every frame of a shower.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 
     Sequencer* sequencer = nullptr;
     WaitKind wait = WaitKind::None;
