@@ -66,7 +66,7 @@ SceneObject* FirstTagged(SceneObject& object, std::string_view tag) {
 
 const std::vector<SceneObject*>* Scene::Tagged(std::string_view tag) const {
   if (tagsDirty_) {
-    tagged_.clear();
+    for (auto& [name, objects] : tagged_) objects.clear();  // kept for their capacity
     for (const auto& root : roots_) IndexTags(*root);
     tagsDirty_ = false;
   }
