@@ -160,7 +160,10 @@ private:
   void Frames(int n) {
     using Clock = std::chrono::steady_clock;
     for (int i = 0; i < n; ++i) {
-      rt_.Frame(kHeadlessFrameTime);
+      if (settings_.frame)
+        settings_.frame(rt_, kHeadlessFrameTime);
+      else
+        rt_.Frame(kHeadlessFrameTime);
       ++result_.frames;
       if (settings_.paced) {
         if (result_.frames == 1) paceStart_ = Clock::now();

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ std::optional<AutoplayLevel> ParseAutoplayLevel(std::string_view text, std::stri
 struct AutoplaySettings {
   double seconds = 600;  // game seconds before the level counts as failed
   bool paced = false;    // keep to wall-clock time (otherwise as fast as it goes)
+  // Runs one game frame (default: the runtime's Frame). A test wraps it to watch the game's
+  // frame alone, the player's own work between frames left out.
+  std::function<void(engine::Runtime&, float seconds)> frame;
 };
 
 struct AutoplayResult {

@@ -22,7 +22,6 @@ bool Behaviour::IsActiveAndEnabled() const {
 }
 
 Transform& Behaviour::GetTransform() const { return object_->GetTransform(); }
-Runtime& Behaviour::GetRuntime() const { return object_->GetRuntime(); }
 Time& Behaviour::GetTime() const { return GetRuntime().GetTime(); }
 Prefs& Behaviour::GetPrefs() const { return GetRuntime().GetPrefs(); }
 Log& Behaviour::GetLog() const { return GetRuntime().GetLog(); }

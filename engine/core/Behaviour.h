@@ -60,7 +60,7 @@ public:
   SceneObject& Object() const { return *object_; }
   Transform& GetTransform() const;
   const TypeInfo& Type() const { return *type_; }
-  Runtime& GetRuntime() const;
+  Runtime& GetRuntime() const { return *runtime_; }
 
   // Shortcuts to the run's services.
   Time& GetTime() const;
@@ -91,7 +91,12 @@ private:
   friend class Scene;
   friend class Runtime;
 
+  // Whether the frame loop runs its steps; the same as IsActiveAndEnabled whenever the frame
+  // looks, without reaching into the object.
+  bool Live() const { return enabledCalled_ && !destroyPending_; }
+
   SceneObject* object_ = nullptr;
+  Runtime* runtime_ = nullptr;  // the object's, which never changes
   const TypeInfo* type_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

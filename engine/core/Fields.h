@@ -65,6 +65,8 @@ struct TypeInfo {
   std::function<std::unique_ptr<Behaviour>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
+  // Which frame steps the class has code of its own for; the frame visits only those classes.
+  bool hasStart = true, hasUpdate = true, hasLateUpdate = true;
 
   const FieldInfo* Field(std::string_view fieldName) const;
   const OperationInfo* Operation(std::string_view opName) const;
@@ -265,6 +267,11 @@ const TypeInfo& TypeOf() {
     builder.info_.name = std::string(T::kTypeName);
     builder.info_.create = [] { return std::unique_ptr<Behaviour>(new T()); };
     if constexpr (requires(TypeBuilder<T> & b) { T::Describe(b); }) T::Describe(builder);
+    // A class that keeps the base's empty step names it through the base's pointer type.
+    using Step = void (Behaviour::*)();
+    builder.info_.hasStart = !std::is_same_v<decltype(&T::Start), Step>;
+    builder.info_.hasUpdate = !std::is_same_v<decltype(&T::Update), Step>;
+    builder.info_.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), Step>;
     return std::move(builder).Build();
   }();
   return info;

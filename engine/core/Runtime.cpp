@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <cassert>
 #include <random>
 
 #include "engine/EngineTypes.h"
@@ -75,27 +76,40 @@ void Runtime::Frame(float realSeconds) {
   }
   if (steps == Time::kMaxStepsPerFrame) fixedAccumulator_ = std::min<double>(fixedAccumulator_, Time::kFixedStep);
 
-  // 3. Start, then Update, in scene order. Behaviours added from here on wait for the next frame.
-  snapshot_.clear();
+  // 3. Start, then Update, in scene order. Behaviours added from here on wait for the next
+  // frame; a class with no step of its own is never visited.
+  starting_.clear();
+  updating_.clear();
+  lateUpdating_.clear();
   for (Scene* scene : {active_.get(), kept_.get()}) {
-    const auto& order = scene->UpdateOrder();
-    snapshot_.insert(snapshot_.end(), order.begin(), order.end());
+    const Scene::FrameLists& lists = scene->FrameOrder();
+    starting_.insert(starting_.end(), lists.start.begin(), lists.start.end());
+    updating_.insert(updating_.end(), lists.update.begin(), lists.update.end());
+    lateUpdating_.insert(lateUpdating_.end(), lists.lateUpdate.begin(), lists.lateUpdate.end());
   }
-  for (Behaviour* b : snapshot_)
-    if (!b->started_ && b->IsActiveAndEnabled()) {
-      b->started_ = true;
-      b->Start();
-    }
-  for (Behaviour* b : snapshot_)
-    if (b->started_ && b->IsActiveAndEnabled()) b->Update();
+  if (!starting_.empty()) {
+    for (Behaviour* b : starting_)
+      if (!b->started_ && b->IsActiveAndEnabled()) {
+        b->started_ = true;
+        b->Start();
+      }
+    active_->DropStarted();
+    kept_->DropStarted();
+  }
+  for (Behaviour* b : updating_) {
+    assert(b->Live() == b->IsActiveAndEnabled());
+    if (b->started_ && b->Live()) b->Update();
+  }
 
   // 4. Delayed calls, then sequences.
   sequencer_.RunDueCalls();
   sequencer_.ResumeDue();
 
   // 5. Late updates, then end-of-frame waits.
-  for (Behaviour* b : snapshot_)
-    if (b->started_ && b->IsActiveAndEnabled()) b->LateUpdate();
+  for (Behaviour* b : lateUpdating_) {
+    assert(b->Live() == b->IsActiveAndEnabled());
+    if (b->started_ && b->Live()) b->LateUpdate();
+  }
   sequencer_.ResumeEndOfFrame();
 
   // 6. Destruction, then a requested scene load.

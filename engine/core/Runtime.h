@@ -110,7 +110,7 @@ private:
   std::vector<std::function<void()>> inputHooks_;
   std::vector<std::function<void(float)>> fixedHooks_;
   std::map<std::type_index, std::shared_ptr<void>> services_;
-  std::vector<Behaviour*> snapshot_;
+  std::vector<Behaviour*> starting_, updating_, lateUpdating_;  // this frame's, kept for their capacity
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
 };

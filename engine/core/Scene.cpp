@@ -23,7 +23,7 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
   } else {
     roots_.push_back(std::move(object));
   }
-  dirty_ = true;
+  MarkDirty();
   return ref;
 }
 
@@ -54,7 +54,7 @@ std::size_t CountObjects(const SceneObject& object) {
 }  // namespace
 
 namespace {
-// Depth first, no list built: some components look a tag up every frame.
+// Depth first, for the untagged, which the index leaves out.
 SceneObject* FirstTagged(SceneObject& object, std::string_view tag) {
   if (object.IsDestroyPending()) return nullptr;
   if (object.ActiveInHierarchy() && object.CompareTag(tag)) return &object;
@@ -64,15 +64,42 @@ SceneObject* FirstTagged(SceneObject& object, std::string_view tag) {
 }
 }  // namespace
 
+const std::vector<SceneObject*>* Scene::Tagged(std::string_view tag) const {
+  if (tagsDirty_) {
+    for (auto& [name, objects] : tagged_) objects.clear();  // kept for their capacity
+    for (const auto& root : roots_) IndexTags(*root);
+    tagsDirty_ = false;
+  }
+  const auto it = tagged_.find(tag);
+  return it == tagged_.end() ? nullptr : &it->second;
+}
+
+void Scene::IndexTags(SceneObject& object) const {
+  if (!object.Tag().empty()) tagged_[object.Tag()].push_back(&object);
+  for (std::size_t i = 0; i < object.ChildCount(); ++i) IndexTags(object.Child(i));
+}
+
 SceneObject* Scene::FindWithTag(std::string_view tag) const {
-  for (const auto& root : roots_)
-    if (SceneObject* found = FirstTagged(*root, tag)) return found;
+  if (tag.empty()) {
+    for (const auto& root : roots_)
+      if (SceneObject* found = FirstTagged(*root, tag)) return found;
+    return nullptr;
+  }
+  if (const auto* tagged = Tagged(tag))
+    for (SceneObject* o : *tagged)
+      if (o->ActiveInHierarchy() && !o->IsDestroyPending()) return o;
   return nullptr;
 }
 
 std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const {
   std::vector<SceneObject*> found;
-  for (const auto& root : roots_) CollectTagged(*root, tag, found);
+  if (tag.empty()) {
+    for (const auto& root : roots_) CollectTagged(*root, tag, found);
+    return found;
+  }
+  if (const auto* tagged = Tagged(tag))
+    for (SceneObject* o : *tagged)
+      if (o->ActiveInHierarchy() && !o->IsDestroyPending()) found.push_back(o);
   return found;
 }
 
@@ -93,17 +120,29 @@ void Scene::EndBuild() {
   for (SceneObject* root : roots) root->WakeTree();
 }
 
-const std::vector<Behaviour*>& Scene::UpdateOrder() {
+const Scene::FrameLists& Scene::FrameOrder() {
   if (dirty_) {
-    order_.clear();
+    lists_.start.clear();
+    lists_.update.clear();
+    lists_.lateUpdate.clear();
     for (auto& root : roots_) CollectOrder(*root);
     dirty_ = false;
   }
-  return order_;
+  return lists_;
+}
+
+void Scene::DropStarted() {
+  std::erase_if(lists_.start, [](const Behaviour* b) { return b->started_; });
 }
 
 void Scene::CollectOrder(SceneObject& object) {
-  for (auto& c : object.components_) order_.push_back(c.get());
+  for (auto& c : object.components_) {
+    Behaviour* b = c.get();
+    const TypeInfo& type = *b->type_;
+    if (!b->started_ && (type.hasStart || type.hasUpdate || type.hasLateUpdate)) lists_.start.push_back(b);
+    if (type.hasUpdate) lists_.update.push_back(b);
+    if (type.hasLateUpdate) lists_.lateUpdate.push_back(b);
+  }
   for (auto& child : object.children_) CollectOrder(*child);
 }
 
@@ -145,7 +184,7 @@ void Scene::FlushObject(SceneObject& object) {
     DestroyBehaviour(*b);
     auto& comps = object.components_;
     comps.erase(std::find_if(comps.begin(), comps.end(), [b](const auto& c) { return c.get() == b; }));
-    dirty_ = true;
+    MarkDirty();
   }
   for (std::size_t i = 0; i < object.children_.size();) {
     SceneObject* child = object.children_[i].get();
@@ -157,7 +196,7 @@ void Scene::FlushObject(SceneObject& object) {
     child->NotifyDestroyTree();
     auto& kids = object.children_;
     kids.erase(std::find_if(kids.begin(), kids.end(), [child](const auto& c) { return c.get() == child; }));
-    dirty_ = true;
+    MarkDirty();
   }
 }
 
@@ -174,7 +213,7 @@ void Scene::FlushDestroyed() {
       }
       root->NotifyDestroyTree();
       roots_.erase(std::find_if(roots_.begin(), roots_.end(), [root](const auto& r) { return r.get() == root; }));
-      dirty_ = true;
+      MarkDirty();
     }
   }
 }
@@ -185,15 +224,15 @@ void Scene::Unload() {
     FlushDestroyed();
   }
   roots_.clear();
-  order_.clear();
-  dirty_ = true;
+  lists_ = {};
+  MarkDirty();
 }
 
 void Scene::AdoptRoot(std::unique_ptr<SceneObject> object) {
   object->parent_ = nullptr;
   object->SetSceneTree(*this);
   roots_.push_back(std::move(object));
-  dirty_ = true;
+  MarkDirty();
 }
 
 std::unique_ptr<SceneObject> Scene::ReleaseRoot(SceneObject& object) {
@@ -201,7 +240,7 @@ std::unique_ptr<SceneObject> Scene::ReleaseRoot(SceneObject& object) {
   assert(it != roots_.end());
   std::unique_ptr<SceneObject> out = std::move(*it);
   roots_.erase(it);
-  dirty_ = true;
+  MarkDirty();
   return out;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,9 +39,16 @@ public:
   void EndBuild();
   bool Building() const { return building_ > 0; }
 
-  // Engine internals used by the frame loop.
-  const std::vector<Behaviour*>& UpdateOrder();
-  void MarkDirty() { dirty_ = true; }
+  // Engine internals used by the frame loop: the behaviours whose class has its own Start,
+  // Update or LateUpdate, each list in update order. The start list keeps only those that
+  // have not started yet (DropStarted prunes it).
+  struct FrameLists {
+    std::vector<Behaviour*> start, update, lateUpdate;
+  };
+  const FrameLists& FrameOrder();
+  void DropStarted();
+  void MarkDirty() { dirty_ = tagsDirty_ = true; }
+  void MarkTagsDirty() { tagsDirty_ = true; }
   void NoteDestroyRequest() { destroyRequested_ = true; }
   void FlushDestroyed();
   void Unload();  // disables and destroys every object
@@ -55,14 +63,20 @@ public:
 
 private:
   void CollectOrder(SceneObject& object);
+  // Objects by tag in scene order, active or not, rebuilt after the tree or a tag changes:
+  // components look tags up every frame.
+  const std::vector<SceneObject*>* Tagged(std::string_view tag) const;
+  void IndexTags(SceneObject& object) const;
   void FlushObject(SceneObject& object);
 
   Runtime& runtime_;
   std::string name_;
   int buildIndex_;
   std::vector<std::unique_ptr<SceneObject>> roots_;
-  std::vector<Behaviour*> order_;
+  FrameLists lists_;
   bool dirty_ = true;
+  mutable std::map<std::string, std::vector<SceneObject*>, std::less<>> tagged_;
+  mutable bool tagsDirty_ = true;
   bool destroyRequested_ = false;
   int building_ = 0;
 };

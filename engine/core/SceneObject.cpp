@@ -8,11 +8,25 @@
 
 namespace engine {
 
-SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+namespace {
+std::uint64_t NextSerial() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+}  // namespace
+
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : scene_(&scene), name_(std::move(name)), transform_(*this), serial_(NextSerial()) {}
 
 SceneObject::~SceneObject() = default;
 
 Runtime& SceneObject::GetRuntime() const { return scene_->GetRuntime(); }
+
+void SceneObject::SetTag(std::string tag) {
+  if (tag_ == tag) return;
+  tag_ = std::move(tag);
+  scene_->MarkTagsDirty();
+}
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
@@ -47,6 +61,7 @@ Behaviour& SceneObject::AddBehaviour(std::unique_ptr<Behaviour> behaviour, const
   assert(behaviour);
   Behaviour& b = *behaviour;
   b.object_ = this;
+  b.runtime_ = &GetRuntime();
   b.type_ = &type;
   components_.push_back(std::move(behaviour));
   scene_->MarkDirty();

@@ -14,6 +14,71 @@ namespace {
 constexpr double kTimeSlack = 1e-5;
 }  // namespace
 
+namespace {
+
+// Freed coroutine frames by size, 64 bytes a class up to 2 KiB; larger frames go to the heap.
+// The game runs its sequences on one thread; each thread keeps its own pool all the same. The
+// pool is never torn down, so a frame freed late in the process still has somewhere to go.
+class FramePool {
+public:
+  static constexpr std::size_t kGrain = 64;
+  static constexpr std::size_t kClasses = 32;
+
+  void* Take(std::size_t size) {
+    const std::size_t c = Class(size);
+    if (c >= kClasses) return ::operator new(size);
+    if (Free* f = free_[c]) {
+      free_[c] = f->next;
+      return f;
+    }
+    return ::operator new((c + 1) * kGrain);
+  }
+  void Give(void* frame, std::size_t size) noexcept {
+    const std::size_t c = Class(size);
+    if (c >= kClasses) return ::operator delete(frame);
+    auto* f = static_cast<Free*>(frame);
+    f->next = free_[c];
+    free_[c] = f;
+  }
+
+private:
+  struct Free {
+    Free* next;
+  };
+  static std::size_t Class(std::size_t size) { return (std::max<std::size_t>(size, 1) - 1) / kGrain; }
+  Free* free_[kClasses] = {};
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;  // let the sanitizer see every frame's life
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+FramePool& Pool() {
+  thread_local FramePool pool;
+  return pool;
+}
+
+}  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+  return kPoolFrames ? Pool().Take(size) : ::operator new(size);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  if (kPoolFrames)
+    Pool().Give(frame, size);
+  else
+    ::operator delete(frame);
+}
+
 void WaitAwaiter::await_suspend(Sequence::Handle h) {
   h.promise().sequencer->Suspend(h.promise(), kind, seconds, std::move(predicate));
 }
@@ -61,19 +126,30 @@ void Sequencer::Resume(std::size_t index) {
     }
     log_.Error("sequence \"" + running_[index].name + "\" failed: " + what);
     p.failure = nullptr;
-    running_[index].stopped = true;
+    MarkStopped(running_[index]);
   }
-  if (h.done()) running_[index].stopped = true;
+  Running& r = running_[index];  // the array may have grown while it ran
+  if (h.done()) MarkStopped(r);
+  r.wait = p.wait;
+  r.until = p.until;
+  r.frame = p.frame;
+  r.serial = p.serial;
+  if (r.wait == WaitKind::EndOfFrame) anyEndOfFrame_ = true;
+}
+
+void Sequencer::MarkStopped(Running& r) {
+  r.stopped = true;
+  anyStopped_ = true;
 }
 
 void Sequencer::Stop(const Behaviour& owner, std::string_view name) {
   for (auto& r : running_)
-    if (r.owner == &owner && (name.empty() || r.name == name)) r.stopped = true;
+    if (r.owner == &owner && (name.empty() || r.name == name)) MarkStopped(r);
 }
 
 void Sequencer::StopAll(const Behaviour& owner) {
   for (auto& r : running_)
-    if (r.owner == &owner) r.stopped = true;
+    if (r.owner == &owner) MarkStopped(r);
   for (auto& c : calls_)
     if (c.owner == &owner) c.cancelled = true;
 }
@@ -124,13 +200,16 @@ void Sequencer::RunDueCalls() {
   std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
 }
 
-bool Sequencer::IsDue(const Sequence::promise_type& p) const {
-  if (p.frame >= time_.frameCount) return false;  // every wait spans at least one frame
-  switch (p.wait) {
-    case WaitKind::Scaled: return time_.time + kTimeSlack >= p.until;
-    case WaitKind::Realtime: return time_.unscaledTime + kTimeSlack >= p.until;
+bool Sequencer::IsDue(const Running& r) const {
+  if (r.frame >= time_.frameCount) return false;  // every wait spans at least one frame
+  switch (r.wait) {
+    case WaitKind::Scaled: return time_.time + kTimeSlack >= r.until;
+    case WaitKind::Realtime: return time_.unscaledTime + kTimeSlack >= r.until;
     case WaitKind::NextFrame: return true;
-    case WaitKind::Until: return !p.predicate || p.predicate();
+    case WaitKind::Until: {
+      const auto& p = r.handle.promise();
+      return !p.predicate || p.predicate();
+    }
     case WaitKind::EndOfFrame:
     case WaitKind::None: return false;
   }
@@ -140,25 +219,36 @@ bool Sequencer::IsDue(const Sequence::promise_type& p) const {
 void Sequencer::ResumeDue() {
   const std::size_t count = running_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    if (running_[i].stopped || running_[i].owner->IsDestroyPending()) continue;
-    if (IsDue(running_[i].handle.promise())) Resume(i);
+    const Running& r = running_[i];
+    if (r.stopped) continue;
+    // A predicate may do anything, so a destroyed owner's is not asked; the other checks are
+    // pure and cheaper than reaching the owner.
+    const bool due =
+        r.wait == WaitKind::Until ? !r.owner->IsDestroyPending() && IsDue(r) : IsDue(r) && !r.owner->IsDestroyPending();
+    if (due) Resume(i);
   }
   Compact();
 }
 
 void Sequencer::ResumeEndOfFrame() {
   ++serial_;
-  const std::size_t count = running_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (running_[i].stopped) continue;
-    const auto& p = running_[i].handle.promise();
-    if (p.wait == WaitKind::EndOfFrame && p.serial < serial_) Resume(i);
+  if (anyEndOfFrame_) {
+    anyEndOfFrame_ = false;  // set again by any sequence that waits once more
+    const std::size_t count = running_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (running_[i].stopped || running_[i].wait != WaitKind::EndOfFrame) continue;
+      if (running_[i].serial < serial_)
+        Resume(i);
+      else
+        anyEndOfFrame_ = true;  // began waiting during this pass
+    }
   }
   Compact();
 }
 
 void Sequencer::Compact() {
-  if (resumeDepth_ > 0) return;  // a sequence is running: its frame must live on
+  if (resumeDepth_ > 0 || !anyStopped_) return;  // a running sequence's frame must live on
+  anyStopped_ = false;
   std::erase_if(running_, [](Running& r) {
     if (!r.stopped) return false;
     r.handle.destroy();

@@ -1,5 +1,6 @@
 #pragma once
 // Timed sequences: C++20 coroutines owned by a behaviour, resumed by the run's sequencer.
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <string>
@@ -26,6 +27,9 @@ public:
     co::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { failure = std::current_exception(); }
+    // Frames come from a pool: content starts short sequences every frame of a shower.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 
     Sequencer* sequencer = nullptr;
     WaitKind wait = WaitKind::None;
@@ -112,11 +116,17 @@ public:
   void Suspend(Sequence::promise_type& p, WaitKind kind, double seconds, std::function<bool()> predicate);
 
 private:
+  // What a sequence waits for is copied here from its frame after each resume, so that the
+  // frame's scan reads one array and touches a coroutine frame only to resume it.
   struct Running {
     Behaviour* owner;
     std::string name;
     Sequence::Handle handle;
     bool stopped = false;
+    WaitKind wait = WaitKind::None;
+    double until = 0;
+    long long frame = 0;
+    long long serial = 0;
   };
   struct Call {
     Behaviour* owner;
@@ -128,7 +138,8 @@ private:
   };
 
   void Resume(std::size_t index);
-  bool IsDue(const Sequence::promise_type& p) const;
+  void MarkStopped(Running& r);
+  bool IsDue(const Running& r) const;
 
   const Time& time_;
   Log& log_;
@@ -136,6 +147,8 @@ private:
   std::vector<Call> calls_;
   long long serial_ = 0;
   int resumeDepth_ = 0;
+  bool anyStopped_ = false;     // Compact has work
+  bool anyEndOfFrame_ = false;  // some sequence may wait for the end of the frame
 };
 
 }  // namespace engine

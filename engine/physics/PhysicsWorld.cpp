@@ -495,7 +495,12 @@ void PhysicsWorld::Deliver() {
 
 std::vector<BoxVolume*> PhysicsWorld::Overlapping(const BoxVolume& volume) const {
   std::vector<BoxVolume*> out;
-  if (volume.slot_ < 0) return out;
+  AddOverlapping(volume, out);
+  return out;
+}
+
+void PhysicsWorld::AddOverlapping(const BoxVolume& volume, std::vector<BoxVolume*>& out) const {
+  if (volume.slot_ < 0) return;
   const std::uint64_t serial = slots_[static_cast<std::size_t>(volume.slot_)].serial;
   for (const Pair& p : pairs_) {
     int other = -1;
@@ -505,7 +510,6 @@ std::vector<BoxVolume*> PhysicsWorld::Overlapping(const BoxVolume& volume) const
     BoxVolume* v = slots_[static_cast<std::size_t>(other)].volume;
     if (v && v->IsActiveAndEnabled() && volume.IsActiveAndEnabled()) out.push_back(v);
   }
-  return out;
 }
 
 bool PhysicsWorld::AreOverlapping(const BoxVolume& a, const BoxVolume& b) const {

@@ -81,6 +81,8 @@ public:
   // The volumes in a pair with this one (trigger pairs and contacts) as of the last step,
   // leaving out any disabled since.
   std::vector<BoxVolume*> Overlapping(const BoxVolume& volume) const;
+  // The same, added to `out`: a caller that keeps its list allocates nothing.
+  void AddOverlapping(const BoxVolume& volume, std::vector<BoxVolume*>& out) const;
   bool AreOverlapping(const BoxVolume& a, const BoxVolume& b) const;
   // The nearest volume along a ray, as the volumes stood at the last step.
   std::optional<RayHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, RayFilter filter = {}) const;

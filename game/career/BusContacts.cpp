@@ -15,22 +15,11 @@ namespace {
 
 void CollectVolumes(const engine::SceneObject& object, const engine::PhysicsBody& body,
                     std::vector<const engine::BoxVolume*>& out) {
-  for (const engine::BoxVolume* v : object.GetAll<engine::BoxVolume>())
-    if (v->IsActiveAndEnabled() && v->AttachedBody() == &body) out.push_back(v);
+  for (const auto& c : object.Components()) {
+    const auto* v = dynamic_cast<const engine::BoxVolume*>(c.get());
+    if (v && !v->IsDestroyPending() && v->IsActiveAndEnabled() && v->AttachedBody() == &body) out.push_back(v);
+  }
   for (std::size_t i = 0; i < object.ChildCount(); ++i) CollectVolumes(object.Child(i), body, out);
-}
-
-// The objects whose volumes are in a pair with any volume of the bus's body, as of this step.
-std::vector<const engine::SceneObject*> Touching(const engine::Behaviour& owner) {
-  std::vector<const engine::SceneObject*> out;
-  engine::PhysicsBody* body = BodyOf(&owner.Object());
-  engine::PhysicsWorld* world = owner.GetRuntime().Service<engine::PhysicsWorld>();
-  if (!body || !world) return out;
-  std::vector<const engine::BoxVolume*> mine;
-  CollectVolumes(body->Object(), *body, mine);
-  for (const engine::BoxVolume* v : mine)
-    for (const engine::BoxVolume* o : world->Overlapping(*v)) out.push_back(&o->Object());
-  return out;
 }
 
 bool Contains(const std::vector<const engine::SceneObject*>& list, const engine::SceneObject* o) {
@@ -39,23 +28,38 @@ bool Contains(const std::vector<const engine::SceneObject*>& list, const engine:
 
 }  // namespace
 
+// The objects whose volumes are in a pair with any volume of the bus's body, as of this step.
+void BusContacts::FindTouching(const engine::Behaviour& owner) {
+  touching_.clear();
+  volumes_.clear();
+  engine::PhysicsBody* body = BodyOf(&owner.Object());
+  engine::PhysicsWorld* world = owner.GetRuntime().Service<engine::PhysicsWorld>();
+  if (!body || !world) return;
+  CollectVolumes(body->Object(), *body, volumes_);
+  for (const engine::BoxVolume* v : volumes_) {
+    overlapping_.clear();
+    world->AddOverlapping(*v, overlapping_);
+    for (const engine::BoxVolume* o : overlapping_) touching_.push_back(&o->Object());
+  }
+}
+
 bool BusContacts::Enter(const engine::Behaviour& owner, engine::BoxVolume& other) {
-  const std::vector<const engine::SceneObject*> touching = Touching(owner);
-  std::erase_if(inside_, [&](const Inside& in) { return !Contains(touching, in.object); });
+  FindTouching(owner);
+  std::erase_if(inside_, [&](const Inside& in) { return !Contains(touching_, in.object); });
   const engine::SceneObject* trigger = &other.Object();
-  std::string path = trigger->Path();
   for (Inside& in : inside_) {
     if (in.object != trigger) continue;
-    if (in.path == path) return false;
-    in.path = std::move(path);  // a new object where a gone one was
+    if (in.serial == trigger->Serial()) return false;
+    in.serial = trigger->Serial();  // a new object where a gone one was
     return true;
   }
-  inside_.push_back({trigger, std::move(path)});
+  inside_.push_back({trigger, trigger->Serial()});
   return true;
 }
 
 bool BusContacts::Exit(const engine::Behaviour& owner, engine::BoxVolume& other) {
-  if (Contains(Touching(owner), &other.Object())) return false;
+  FindTouching(owner);
+  if (Contains(touching_, &other.Object())) return false;
   std::erase_if(inside_, [&](const Inside& in) { return in.object == &other.Object(); });
   return true;
 }

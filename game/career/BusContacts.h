@@ -1,5 +1,5 @@
 #pragma once
-#include <string>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -26,12 +26,17 @@ public:
 private:
   // Trigger objects entered and not yet left. The pointer is only compared, never followed:
   // an object that went away silently (destroyed, switched off) is dropped at the next entry,
-  // and its path tells it from a new object that happens to take its place in memory.
+  // and its serial number tells it from a new object that happens to take its place in memory.
   struct Inside {
     const engine::SceneObject* object;
-    std::string path;
+    std::uint64_t serial;
   };
+  void FindTouching(const engine::Behaviour& owner);
   std::vector<Inside> inside_;
+  // Scratch lists kept for their capacity: the bus meets triggers all the way.
+  std::vector<const engine::SceneObject*> touching_;
+  std::vector<const engine::BoxVolume*> volumes_;
+  std::vector<engine::BoxVolume*> overlapping_;
 };
 
 }  // namespace game::career

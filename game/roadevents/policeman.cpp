@@ -10,27 +10,6 @@
 
 namespace game {
 
-namespace {
-
-// The first active object with the tag, depth first, as the engine's tag look-up finds it,
-// without building a list: the officer looks every frame for the rest of a run.
-engine::SceneObject* FirstTagged(engine::SceneObject& object, std::string_view tag) {
-  if (object.IsDestroyPending()) return nullptr;
-  if (object.ActiveInHierarchy() && object.CompareTag(tag)) return &object;
-  for (std::size_t i = 0; i < object.ChildCount(); ++i)
-    if (engine::SceneObject* found = FirstTagged(object.Child(i), tag)) return found;
-  return nullptr;
-}
-
-engine::SceneObject* FindTagged(engine::Runtime& runtime, std::string_view tag) {
-  for (engine::Scene* scene : {&runtime.ActiveScene(), &runtime.KeptScene()})
-    for (std::size_t i = 0; i < scene->RootCount(); ++i)
-      if (engine::SceneObject* found = FirstTagged(scene->Root(i), tag)) return found;
-  return nullptr;
-}
-
-}  // namespace
-
 void policeman::Start() {
   Police = Character ? Character->Get<engine::AnimationController>() : nullptr;
   if (!Police) GetLog().Warning("policeman on " + Object().Path() + ": Character has no animation controller");
@@ -51,7 +30,7 @@ void policeman::Update() {
 
 // A missing target skips the turn; it is reported once, not every frame.
 void policeman::FaceTagged(std::string_view tag, bool& reported) {
-  engine::SceneObject* target = FindTagged(GetRuntime(), tag);
+  engine::SceneObject* target = GetRuntime().FindWithTag(tag);
   if (!target) {
     if (!reported)
       GetLog().Warning("policeman on " + Object().Path() + ": no object tagged \"" + std::string(tag) + "\" to face");

@@ -299,7 +299,6 @@ float VehicleController::CarefulSpeed(float forwardSpeed, float wanted) {
     }
   }
 
-  blocker_.clear();
   engine::PhysicsBody* body = Object().Get<engine::PhysicsBody>();
   const engine::BoxVolume* own = Object().Get<engine::BoxVolume>();
   const engine::Vec3 forward = engine::Normalized(Flat(GetTransform().Forward()));
@@ -319,12 +318,18 @@ float VehicleController::CarefulSpeed(float forwardSpeed, float wanted) {
   const engine::PhysicsWorld& world = engine::PhysicsWorld::Of(GetRuntime());
   const engine::Vec3 origin = centre + forward * (front + 0.01f);
   float nearest = range;
+  const engine::SceneObject* blocker = nullptr;
   for (float offset : {-side, 0.0f, side})
     if (auto ray = world.Raycast(origin + right * offset, forward, range, filter); ray && ray->distance < nearest) {
       nearest = ray->distance;
-      blocker_ = ray->volume->Object().Path();
+      blocker = &ray->volume->Object();
     }
-  if (!blocker_.empty()) wanted = std::min(wanted, std::sqrt(2 * brake * std::max(nearest - kGap, 0.0f)));
+  if (!blocker)
+    blocker_.clear();
+  else if (blocker != blockerObject_ || blocker_.empty())
+    blocker_ = blocker->Path();
+  blockerObject_ = blocker;
+  if (blocker) wanted = std::min(wanted, std::sqrt(2 * brake * std::max(nearest - kGap, 0.0f)));
   return wanted;
 }
 

@@ -121,6 +121,7 @@ private:
   bool hold_ = false;
   bool held_ = false;
   std::string blocker_;
+  const engine::SceneObject* blockerObject_ = nullptr;  // whose path blocker_ holds, so it is built once a blocker
 };
 
 }  // namespace packages

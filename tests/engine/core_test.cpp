@@ -387,6 +387,22 @@ TEST(Scenes, FindByPathAndTag) {
   label.SetActive(false);
   EXPECT_EQ(h.Scene().FindAllWithTag("Player").size(), 1u) << "inactive objects are not found by tag";
   EXPECT_EQ(label.Path(), "HUD/Panel/Label");
+
+  // The look-up follows every change of the tree and of tags, in scene order.
+  label.SetActive(true);
+  auto& first = h.Make("A");
+  first.SetTag("Player");
+  EXPECT_EQ(h.Rt().FindWithTag("Player"), &label) << "a new root comes after HUD";
+  first.SetParent(&h.Find("HUD"), false);
+  h.Find("HUD").Child(0).SetParent(nullptr, false);  // Panel leaves HUD for the end of the roots
+  EXPECT_EQ(h.Rt().FindWithTag("Player"), &h.Find("HUD/Other"));
+  h.Find("HUD/Other").SetTag("Driver");
+  EXPECT_EQ(h.Rt().FindWithTag("Player"), &first);
+  EXPECT_EQ(h.Rt().FindWithTag("Driver"), &h.Find("HUD/Other"));
+  first.Destroy();
+  EXPECT_EQ(h.Rt().FindWithTag("Player"), &label) << "an object being destroyed is not found";
+  h.Frame();
+  EXPECT_EQ(h.Scene().FindAllWithTag("Player").size(), 1u);
 }
 
 TEST(Fields, TableReadsWritesAndCallsByName) {

@@ -1,0 +1,57 @@
+// Heap allocations in the steady frames of every level: each career and parking level played
+// to its end on the autopilot, counting inside the game's frames only (the autopilot's button
+// presses between frames left out), from the level's second second on. Run from the source
+// tree so content/ is found, or set BUSLINE_CONTENT.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "app/Autoplay.h"
+#include "app/GameRuntime.h"
+#include "app/Headless.h"
+#include "bench/CountingAllocator.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scenes.h"
+#include "game/state/SceneNames.h"
+#include "game/state/Shared.h"
+#include "game/state/SharedState.h"
+
+namespace {
+
+void BM_SteadyFrameAllocations(benchmark::State& state) {
+  const int index = static_cast<int>(state.range(0));
+  const app::AutoplayLevel level{
+      index < app::kCareerLevels ? app::AutoplayLevel::Mode::Career : app::AutoplayLevel::Mode::Parking,
+      index < app::kCareerLevels ? index : index - app::kCareerLevels};
+  long long steadyFrames = 0, allocations = 0;
+  bool completed = false;
+  for (auto _ : state) {
+    const char* content = std::getenv("BUSLINE_CONTENT");
+    app::GameOptions options = app::QuietOptions(content ? content : "content");
+    options.seed = 7;
+    auto runtime = app::MakeGameRuntime(options);
+    runtime->GetScenes().LoadNow(game::scenes::MainMenu);
+    for (int i = 0; i < 60; ++i) runtime->Frame(app::kHeadlessFrameTime);
+    game::Shared(*runtime).store.carNumber = 1;
+    app::EnterLevel(*runtime, level);
+    long long frame = 0;
+    steadyFrames = allocations = 0;
+    app::AutoplaySettings settings;
+    settings.frame = [&](engine::Runtime& rt, float seconds) {
+      const long long before = bench::allocations.load();
+      rt.Frame(seconds);
+      if (++frame <= 60) return;  // the level's first second sets itself up
+      ++steadyFrames;
+      allocations += bench::allocations.load() - before;
+    };
+    std::ostringstream events;
+    completed = app::PlayLevel(*runtime, level, settings, events).completed;
+  }
+  state.SetLabel(level.Name() + (completed ? "" : " (not completed)"));
+  state.counters["steady frames"] = static_cast<double>(steadyFrames);
+  state.counters["allocations"] = static_cast<double>(allocations);
+}
+BENCHMARK(BM_SteadyFrameAllocations)->DenseRange(0, 21)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
