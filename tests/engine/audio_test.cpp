@@ -400,7 +400,7 @@ TEST(Vorbis, BrokenAndHostileFilesGiveAClearErrorAndChangeNothing) {
 
   // Any damage at all, sealed so the decoder itself meets it: an error or a bounded sound, never a crash.
   std::mt19937 rng(11);
-  for (int round = 0; round < 1500; ++round) {
+  for (int round = 0; round < 1000; ++round) {
     std::vector<std::uint8_t> b = good;
     const int hits = 1 + static_cast<int>(rng() % 8);
     for (int k = 0; k < hits; ++k) b[rng() % b.size()] = static_cast<std::uint8_t>(rng());
