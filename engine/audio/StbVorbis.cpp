@@ -13,7 +13,6 @@
 #pragma GCC diagnostic ignored "-Wdouble-promotion"
 #pragma GCC diagnostic ignored "-Wcast-qual"
 #pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 // Its assertions can fail on damaged files; a damaged file must give an error, not an abort.
 #ifndef NDEBUG
