@@ -107,7 +107,7 @@ const std::vector<std::uint8_t>* Fonts::File(const std::string& path) {
 
 FontAtlas* Fonts::Get(const std::string& file, int pixelSize) {
   pixelSize = std::clamp(pixelSize, 4, 160);
-  for (const std::string& path : {file, std::string(kFallback)}) {
+  for (const std::string& path : {file, fallback_}) {
     if (path.empty()) continue;
     auto key = std::make_pair(path, pixelSize);
     auto it = atlases_.find(key);

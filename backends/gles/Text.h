@@ -51,17 +51,17 @@ private:
 // The files and atlases of the run, made on first use and kept.
 class Fonts {
 public:
-  // Debian's DejaVu Sans, for labels whose font is missing or unreadable.
-  static constexpr std::string_view kFallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-  // The atlas for a file at a pixel size (clamped to 4..160), or null when no font loads.
+  // The atlas for a file at a pixel size (clamped to 4..160), or null when no font loads. An
+  // empty, missing or unreadable file gets the fallback's atlas instead.
   FontAtlas* Get(const std::string& file, int pixelSize);
+  void SetFallback(const std::string& file) { fallback_ = file; }
   std::vector<FontAtlas*> All();
 
 private:
   const std::vector<std::uint8_t>* File(const std::string& path);
   std::map<std::string, std::unique_ptr<std::vector<std::uint8_t>>> files_;
   std::map<std::pair<std::string, int>, std::unique_ptr<FontAtlas>> atlases_;
+  std::string fallback_;
 };
 
 // Decodes UTF-8; a broken sequence reads as U+FFFD.

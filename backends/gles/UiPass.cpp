@@ -7,6 +7,7 @@
 #include "backends/gles/Shaders.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
 
@@ -214,6 +215,10 @@ void Renderer::Impl::BeginUi(int width, int height) {
 void Renderer::Impl::DrawUi(engine::Runtime& runtime, const FrameExtras& extras, int width, int height) {
   BeginUi(width, height);
   labelEnds.clear();
+  // Labels without a font of their own and the window's boxes use the run's first font by name:
+  // the content's, so the text is there wherever the content is (a browser has no system fonts).
+  const engine::Font* fallback = runtime.GetAssets().First<engine::Font>();
+  fonts.SetFallback(fallback ? fallback->source : std::string());
   // Higher sort orders on top; equal orders keep the scene order, later on top. The inset
   // cameras (the minimap) draw inside their frames: over the canvases of order 0 and below,
   // under the ones above (menus that open over the driving screen).

@@ -10,7 +10,7 @@
 #include "engine/anim/AnimatorDefinition.h"
 #include "engine/anim/AnimatorJson.h"
 #include "engine/audio/SoundClip.h"
-#include "engine/audio/Wav.h"
+#include "engine/audio/SoundFile.h"
 #include "engine/content/Library.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Image.h"
@@ -306,7 +306,7 @@ private:
     if (!Free(doc, where, SoundClip::kAssetType, name)) return;
     if (!entry.contains("file") || !entry["file"].is_string()) {
       Error(doc, entry.contains("file") ? where + "/file" : where,
-            "a sound needs \"file\", the path of a WAV file" +
+            "a sound needs \"file\", the path of a WAV or Ogg Vorbis file" +
                 (entry.contains("file") ? ", found " + Found(entry["file"]) : std::string()));
       return;
     }
@@ -318,7 +318,7 @@ private:
       return;
     }
     SoundClip clip;
-    why = LoadWav(bytes, clip);
+    why = LoadSound(bytes, clip);
     if (!why.empty()) {
       Error(doc, where + "/file", "cannot use " + Quoted(path) + ": " + why);
       return;

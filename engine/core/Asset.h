@@ -40,6 +40,13 @@ public:
     auto it = byKey_.find(Key(type, name));
     return it == byKey_.end() ? nullptr : it->second.get();
   }
+  // The asset of that type that comes first by name, or null when there is none.
+  template <class T>
+  T* First() const {
+    const std::string prefix = Key(T::kAssetType, "");
+    auto it = byKey_.lower_bound(prefix);
+    return it != byKey_.end() && it->first.starts_with(prefix) ? dynamic_cast<T*>(it->second.get()) : nullptr;
+  }
   std::size_t Count() const { return byKey_.size(); }
 
 private:

@@ -1,16 +1,22 @@
 // Sound players on the null device: clip ends observed headless, loops, pause, one-shots,
-// disabling, the listener volume, and reading WAV files.
+// disabling, the listener volume, and reading WAV and Ogg Vorbis files.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/audio/Listener.h"
 #include "engine/audio/NullAudioDevice.h"
+#include "engine/audio/SoundFile.h"
 #include "engine/audio/SoundPlayer.h"
+#include "engine/audio/Vorbis.h"
 #include "engine/audio/Wav.h"
 #include "tests/support/Harness.h"
 
@@ -288,6 +294,121 @@ TEST(Wav, BadBytesGiveAClearErrorAndChangeNothing) {
     const std::string error = engine::LoadWav(b, clip);
     if (error.empty()) {
       EXPECT_LE(clip.samples.size() * 2, b.size());
+    }
+  }
+}
+
+// ---- Ogg Vorbis -------------------------------------------------------------------------
+
+// One of the game's own clips, made by the asset generator.
+std::vector<std::uint8_t> GameClip(const char* name) {
+  const char* source = std::getenv("BUSLINE_SOURCE_DIR");
+  const std::filesystem::path dir = source ? source : ".";
+  std::ifstream in(dir / "content/generated/sounds" / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Ogg pages carry a checksum; a test that edits a page writes it again, so the edit reaches the
+// decoder. Stops at the first page it cannot walk.
+void Reseal(std::vector<std::uint8_t>& b) {
+  for (std::size_t pos = 0; b.size() - pos >= 27 && b[pos] == 'O';) {
+    std::size_t size = 27 + b[pos + 26];
+    if (b.size() - pos < size) return;
+    for (std::size_t i = 0; i < b[pos + 26]; ++i) size += b[pos + 27 + i];
+    if (b.size() - pos < size) return;
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      crc ^= static_cast<std::uint32_t>(i >= 22 && i < 26 ? 0 : b[pos + i]) << 24;
+      for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i) b[pos + 22 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+    pos += size;
+  }
+}
+
+// Where the last page starts.
+std::size_t LastPage(const std::vector<std::uint8_t>& b) {
+  std::size_t last = 0;
+  for (std::size_t pos = 0; pos < b.size();) {
+    last = pos;
+    std::size_t size = 27u + b[pos + 26];
+    for (std::size_t i = 0; i < b[pos + 26]; ++i) size += b[pos + 27 + i];
+    pos += size;
+  }
+  return last;
+}
+
+TEST(Vorbis, ReadsTheGameClipsToMonoAtTheirRate) {
+  const std::vector<std::uint8_t> coin = GameClip("Coin.ogg");
+  ASSERT_FALSE(coin.empty()) << "run from the source tree or set BUSLINE_SOURCE_DIR";
+  SoundClip clip;
+  ASSERT_EQ(engine::LoadSound(coin, clip), "");
+  EXPECT_EQ(clip.sampleRate, 16000);
+  EXPECT_NEAR(clip.length, 0.51f, 0.02f);  // two notes and a tail
+  EXPECT_EQ(clip.samples.size(), static_cast<std::size_t>(std::lround(clip.length * 16000)));
+  int loudest = 0;
+  for (std::int16_t s : clip.samples) loudest = std::max(loudest, std::abs(static_cast<int>(s)));
+  EXPECT_GT(loudest, 32767 / 2) << "a coin is heard";
+
+  // The WAV reader still answers for RIFF files, and anything else is neither.
+  ASSERT_EQ(engine::LoadSound(Wav(1, 16, 8000, {1, 2, 3}), clip), "");
+  EXPECT_EQ(clip.samples.size(), 3u);
+  EXPECT_EQ(engine::LoadSound({'I', 'D', '3', 4, 0}, clip), "not a sound file: neither WAV (RIFF) nor Ogg Vorbis");
+}
+
+TEST(Vorbis, BrokenAndHostileFilesGiveAClearErrorAndChangeNothing) {
+  const std::vector<std::uint8_t> good = GameClip("Coin.ogg");
+  ASSERT_GT(good.size(), 200u);
+  const std::size_t last = LastPage(good);
+  // Edits inside the first page (the identification header: channels at 39, rate at 40) or the
+  // last one (its granule position, the length the stream claims, at 6), sealed again.
+  auto sealed = [&](std::size_t at, std::vector<std::uint8_t> bytes) {
+    std::vector<std::uint8_t> b = good;
+    std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+    Reseal(b);
+    return b;
+  };
+  auto cut = [&](std::size_t size) {
+    return std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
+  };
+  std::vector<std::uint8_t> flipped = good;
+  flipped[last + 40] ^= 0x10;
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+  };
+  const Case cases[] = {
+      {cut(20), "the Ogg page at byte 0 is cut short"},
+      {cut(good.size() - 10), "the Ogg page at byte " + std::to_string(last) + " is cut short"},
+      {cut(last), "the file is cut short: it ends before its last Ogg page"},
+      {flipped, "the Ogg page at byte " + std::to_string(last) + " is damaged (its checksum does not match)"},
+      {sealed(4, {1}), "the Ogg page at byte 0 has unknown version 1"},
+      {sealed(39, {6}), "6 channels (only mono and stereo are read)"},
+      {sealed(40, {0, 0, 0, 0}), "sample rate 0 is out of range"},
+      {sealed(last + 6, {0, 0, 0, 0, 0, 0, 0, 1}), "the stream claims 72057594037927936 samples; at most"},
+      {sealed(last + 6, {0, 0, 1, 0, 0, 0, 0, 0}), "of the 65536 samples the stream claims"},
+      {sealed(last + 14, {1, 2, 3, 4}), "belongs to another stream"},
+  };
+  for (const Case& c : cases) {
+    SoundClip clip;
+    clip.length = 3;
+    const std::string error = engine::LoadSound(c.bytes, clip);
+    EXPECT_NE(error.find(c.error), std::string::npos) << "want: " << c.error << "\ngot:  " << error;
+    EXPECT_EQ(clip.length, 3);
+    EXPECT_TRUE(clip.samples.empty());
+  }
+
+  // Any damage at all, sealed so the decoder itself meets it: an error or a bounded sound, never a crash.
+  std::mt19937 rng(11);
+  for (int round = 0; round < 1000; ++round) {
+    std::vector<std::uint8_t> b = good;
+    const int hits = 1 + static_cast<int>(rng() % 8);
+    for (int k = 0; k < hits; ++k) b[rng() % b.size()] = static_cast<std::uint8_t>(rng());
+    if (round % 4 == 0) b.resize(rng() % (b.size() + 1));
+    Reseal(b);
+    SoundClip clip;
+    if (engine::LoadSound(b, clip).empty()) {
+      EXPECT_LE(clip.samples.size(), engine::kMaxSoundSamples);
     }
   }
 }

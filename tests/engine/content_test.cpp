@@ -627,7 +627,7 @@ TEST_F(ContentTest, AssetFileErrorsLeaveOutOnlyTheFaultyEntries) {
       f + "/textures/Both: give either \"file\" (a PNG or JPEG) or \"color\" (a solid colour)",
       f + "/textures/Shared: a Texture named \"Shared\" is already defined in $/extra.assets.json",
       f + "/sprites/Cut/rect: the rectangle reaches outside the texture of 2x1",
-      f + "/sounds/Hum/file: cannot use \"$/pics/red.png\": not a WAV file: no RIFF/WAVE header",
+      f + "/sounds/Hum/file: cannot use \"$/pics/red.png\": not a sound file: neither WAV (RIFF) nor Ogg Vorbis",
       f + "/materials/Sky/colors/_Tint: expected a colour [r, g, b, a] of bytes 0..255, found an array of 2",
       f + "/materials/Road/mainTexture: no Texture named \"Asphalt\"",
       f + "/fonts/Main/file: cannot use \"$/fonts/bad.ttf\": not a TrueType font file",

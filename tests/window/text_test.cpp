@@ -4,7 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"
+#include <stb/stb_truetype.h>
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -31,10 +40,13 @@ Laid Lay(backends::gles::FontAtlas& font, std::string_view text, engine::Rect re
 class TextLayout : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!std::filesystem::exists(std::string(Fonts::kFallback))) GTEST_SKIP() << "DejaVu Sans is not installed";
-    font_ = fonts_.Get("", 20);
-    ASSERT_NE(font_, nullptr);
+    const char* source = std::getenv("BUSLINE_SOURCE_DIR");
+    if (!source) GTEST_SKIP() << "BUSLINE_SOURCE_DIR is not set (CTest sets it)";
+    file_ = std::string(source) + "/content/fonts/BuslineSans.ttf";
+    font_ = fonts_.Get(file_, 20);
+    ASSERT_NE(font_, nullptr) << file_;
   }
+  std::string file_;
   Fonts fonts_;
   backends::gles::FontAtlas* font_ = nullptr;
 };
@@ -105,10 +117,31 @@ TEST_F(TextLayout, WrapsAtSpacesAndBreaksLines) {
 // room in its atlas and drew no text at all.
 TEST_F(TextLayout, EverySizeFitsItsGlyphs) {
   for (int size = 6; size <= 120; ++size) {
-    backends::gles::FontAtlas* font = fonts_.Get("", size);
+    backends::gles::FontAtlas* font = fonts_.Get(file_, size);
     ASSERT_NE(font, nullptr) << size << " px";
     const Laid l = Lay(*font, "Ag", {0, 0, 400, 200}, TextAlignment::MiddleLeft);
     ASSERT_EQ(l.glyphs.size(), 2u) << size << " px";
     EXPECT_GT(l.right - l.left, 0.5f * static_cast<float>(size)) << size << " px";
   }
+}
+
+// The game's font is cut down to what labels can show; every one of those characters must still
+// have its own glyph (a missing one draws as an empty box). A label without a font, or with one
+// that does not load, borrows the fallback.
+TEST_F(TextLayout, TheGameFontHasEveryCharacterLabelsShow) {
+  std::ifstream in(file_, std::ios::binary);
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  stbtt_fontinfo info;
+  ASSERT_TRUE(stbtt_InitFont(&info, bytes.data(), 0));
+  std::vector<int> wanted;
+  for (int c = 0x21; c <= 0x7E; ++c) wanted.push_back(c);  // typed names and numbers
+  for (int c = 0xA1; c <= 0xFF; ++c) wanted.push_back(c);  // accented letters a phone keyboard types
+  for (int c : {0x2013, 0x2014, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2190, 0x2192, 0x2605, 0xFFFD})
+    wanted.push_back(c);
+  for (int c : wanted) EXPECT_NE(stbtt_FindGlyphIndex(&info, c), 0) << "U+" << std::hex << c;
+
+  EXPECT_EQ(fonts_.Get("", 20), nullptr) << "no fallback yet";
+  fonts_.SetFallback(file_);
+  EXPECT_EQ(fonts_.Get("", 20), font_);
+  EXPECT_EQ(fonts_.Get("/no/such/font.ttf", 20), font_);
 }

@@ -9,6 +9,13 @@ namespace assetgen {
 namespace {
 constexpr const char* kAssetFile = "assets/generated.assets.json";
 
+// Each sound's Ogg stream gets a serial number of its own, from its name (FNV-1a).
+std::uint32_t Serial(const std::string& name) {
+  std::uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+  return h;
+}
+
 std::string Section(const char* key, const std::vector<std::string>& lines, bool last) {
   std::string out = std::string("  \"") + key + "\": {\n";
   for (std::size_t i = 0; i < lines.size(); ++i) out += "    " + lines[i] + (i + 1 < lines.size() ? ",\n" : "\n");
@@ -30,8 +37,8 @@ void Catalogue::AddSprite(const std::string& name, const Canvas& picture, bool o
 }
 
 void Catalogue::AddSound(const std::string& name, const Sound& sound) {
-  const std::string file = "generated/sounds/" + name + ".wav";
-  if (!files_.emplace(file, EncodeWav(sound.samples, sound.sampleRate, sound.bits)).second)
+  const std::string file = "generated/sounds/" + name + ".ogg";
+  if (!files_.emplace(file, EncodeVorbis(sound.samples, sound.sampleRate, sound.quality, Serial(name))).second)
     throw std::logic_error("twice: " + name);
   sounds_.push_back({name, file});
 }

@@ -13,7 +13,7 @@ namespace assetgen {
 struct Sound {
   std::vector<float> samples;  // mono, -1..1
   int sampleRate = 22050;
-  int bits = 16;
+  float quality = 0.2f;  // libvorbis's scale: -0.1 smallest .. 1 best
 };
 
 class Catalogue {

@@ -42,10 +42,18 @@ void Append(void* context, void* data, int size) {
 
 std::vector<std::uint8_t> EncodePng(const Canvas& canvas, int channels) {
   const std::vector<std::uint8_t> pixels = canvas.Bytes(channels);
-  std::vector<std::uint8_t> out;
-  stbi_write_png_to_func(Append, &out, canvas.Width(), canvas.Height(), channels, pixels.data(),
-                         canvas.Width() * channels);
-  return out;
+  // stb picks a filter for each row by a guess that suits photographs; the flat colours and clear
+  // corners of most of the game's pictures pack up to a fifth smaller unfiltered. The smaller is kept.
+  std::vector<std::uint8_t> best;
+  for (int filter : {-1, 0}) {
+    stbi_write_force_png_filter = filter;
+    std::vector<std::uint8_t> out;
+    stbi_write_png_to_func(Append, &out, canvas.Width(), canvas.Height(), channels, pixels.data(),
+                           canvas.Width() * channels);
+    if (best.empty() || out.size() < best.size()) best = std::move(out);
+  }
+  stbi_write_force_png_filter = -1;
+  return best;
 }
 
 }  // namespace assetgen

@@ -21,6 +21,15 @@ constexpr int kJingleRate = 16000;  // the tunes of the menus and the results
 constexpr int kLowRate = 11025;     // deep sounds and the radio
 constexpr int kTalkRate = 8000;
 
+// libvorbis qualities (-0.1 smallest .. 1 best). The music is listened to; the radio plays in the
+// cab at a low rate anyway; short effects are mostly the file's fixed header; noise and the
+// babble hide what the coding loses.
+constexpr float kMusicQuality = 0.4f;
+constexpr float kRadioQuality = 0.2f;
+constexpr float kToneQuality = 0.2f;
+constexpr float kNoisyQuality = 0.0f;
+constexpr float kTalkQuality = 0.0f;
+
 using Samples = std::vector<float>;
 
 float Frac(float v) { return v - std::floor(v); }
@@ -148,6 +157,7 @@ struct Track {
   int notesPerBeat;
   bool drums;
   int rate;
+  float quality;
 };
 
 int ScaleNote(int root, bool minor, int degree) {
@@ -214,7 +224,7 @@ Sound Music(const Track& t, std::uint64_t seed) {
     }
   }
   Normalise(out, 0.85f);
-  return {out, rate, 8};
+  return {out, rate, t.quality};
 }
 
 // ---- Speech --------------------------------------------------------------------------------
@@ -300,16 +310,16 @@ Sound Babble(std::uint64_t seed, float seconds, bool high, bool question) {
   }
   Normalise(out, 0.9f);
   Edges(out, rate);
-  return {out, rate, 8};
+  return {out, rate, kTalkQuality};
 }
 
 // ---- Effects -------------------------------------------------------------------------------
 
-// Tones keep 16 bits; the noisy and the deep sounds lose nothing at 8 bits or a lower rate.
-Sound Effect(Samples s, float peak = 0.9f, bool edges = true, int rate = kEffectRate, int bits = 16) {
+// The noisy and the deep sounds lose nothing at a lower quality or rate.
+Sound Effect(Samples s, float peak = 0.9f, bool edges = true, int rate = kEffectRate, float quality = kToneQuality) {
   Normalise(s, peak);
   if (edges) Edges(s, rate);
-  return {std::move(s), rate, bits};
+  return {std::move(s), rate, quality};
 }
 
 Samples Silence(float seconds, int rate = kEffectRate) { return Samples(Count(seconds, rate), 0.0f); }
@@ -387,7 +397,7 @@ Sound Thunder(float seconds, std::uint64_t seed) {
     const float snap = t < 0.25f ? crack(white[i]) * std::exp(-t * 14) * 1.5f : 0;
     s[i] = rumble(brown) * swell * decay * 6 + snap;
   }
-  return Effect(s, 0.95f, true, rate, 8);
+  return Effect(s, 0.95f, true, rate, kNoisyQuality);
 }
 
 Sound Rain() {
@@ -407,7 +417,7 @@ Sound Rain() {
       hiss[(at + i) % n] += amp * std::sin(2 * kPi * f * t) * std::exp(-t * 400);
     }
   }
-  return Effect(hiss, 0.6f, false, rate, 8);
+  return Effect(hiss, 0.6f, false, rate, kNoisyQuality);
 }
 
 Sound Crash() {
@@ -425,7 +435,7 @@ Sound Crash() {
     const float start = rng.Range(0.0f, 0.45f), f = rng.Range(900, 3200);
     AddNote(s, rate, start, 0.03f, f, Wave::Triangle, 0.25f, {0.001f, 0.05f, 0.2f, 0.12f}, false);
   }
-  return Effect(s, 0.9f, true, rate, 8);
+  return Effect(s, 0.9f, true, rate, kNoisyQuality);
 }
 
 // The pneumatic door: a burst of hissing air and the thump of the leaves.
@@ -444,7 +454,7 @@ Sound Door(bool opening) {
     const float k = t - thump;
     if (k > 0) s[i] += 0.8f * std::sin(2 * kPi * 85 * k) * std::exp(-k * 25);
   }
-  return Effect(s, 0.9f, true, rate, 8);
+  return Effect(s, 0.9f, true, rate, kNoisyQuality);
 }
 
 Sound Whistle() {
@@ -491,17 +501,17 @@ Sound Simple(float freq, float seconds, Wave wave, Envelope env, float peak) {
 void AddSounds(Catalogue& cat) {
   // Music and radio: each its own key, tempo and voice.
   const Track tracks[] = {
-      {"MusicMenu", 60, false, 150, 4, {0, 4, 5, 3}, Wave::Triangle, 1, false, kMusicRate},
-      {"MusicMenu2", 57, true, 144, 4, {0, 5, 2, 6}, Wave::Sine, 1, true, kMusicRate},
-      {"MusicGame0", 62, false, 152, 4, {0, 3, 4, 3}, Wave::Square, 2, true, kMusicRate},
-      {"MusicGame1", 64, true, 156, 4, {0, 3, 6, 2}, Wave::Triangle, 2, true, kMusicRate},
-      {"MusicGame2", 55, false, 148, 4, {0, 5, 1, 4}, Wave::Square, 2, true, kMusicRate},
-      {"MusicGame3", 65, true, 160, 4, {0, 6, 5, 6}, Wave::Saw, 2, true, kMusicRate},
-      {"Radio0", 58, false, 146, 4, {0, 4, 5, 3}, Wave::Square, 2, true, kLowRate},
-      {"Radio1", 60, true, 140, 4, {0, 3, 5, 4}, Wave::Sine, 1, true, kLowRate},
-      {"Radio2", 57, false, 160, 4, {0, 3, 0, 4}, Wave::Saw, 2, true, kLowRate},
-      {"Radio3", 53, false, 120, 3, {0, 3, 4, 0}, Wave::Triangle, 2, false, kLowRate},
-      {"Radio4", 64, false, 150, 4, {0, 5, 3, 4}, Wave::Square, 2, true, kLowRate},
+      {"MusicMenu", 60, false, 150, 4, {0, 4, 5, 3}, Wave::Triangle, 1, false, kMusicRate, kMusicQuality},
+      {"MusicMenu2", 57, true, 144, 4, {0, 5, 2, 6}, Wave::Sine, 1, true, kMusicRate, kMusicQuality},
+      {"MusicGame0", 62, false, 152, 4, {0, 3, 4, 3}, Wave::Square, 2, true, kMusicRate, kMusicQuality},
+      {"MusicGame1", 64, true, 156, 4, {0, 3, 6, 2}, Wave::Triangle, 2, true, kMusicRate, kMusicQuality},
+      {"MusicGame2", 55, false, 148, 4, {0, 5, 1, 4}, Wave::Square, 2, true, kMusicRate, kMusicQuality},
+      {"MusicGame3", 65, true, 160, 4, {0, 6, 5, 6}, Wave::Saw, 2, true, kMusicRate, kMusicQuality},
+      {"Radio0", 58, false, 146, 4, {0, 4, 5, 3}, Wave::Square, 2, true, kLowRate, kRadioQuality},
+      {"Radio1", 60, true, 140, 4, {0, 3, 5, 4}, Wave::Sine, 1, true, kLowRate, kRadioQuality},
+      {"Radio2", 57, false, 160, 4, {0, 3, 0, 4}, Wave::Saw, 2, true, kLowRate, kRadioQuality},
+      {"Radio3", 53, false, 120, 3, {0, 3, 4, 0}, Wave::Triangle, 2, false, kLowRate, kRadioQuality},
+      {"Radio4", 64, false, 150, 4, {0, 5, 3, 4}, Wave::Square, 2, true, kLowRate, kRadioQuality},
   };
   std::uint64_t seed = 500;
   for (const Track& t : tracks) cat.AddSound(t.name, Music(t, ++seed));

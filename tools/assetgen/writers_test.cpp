@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "engine/audio/SoundClip.h"
-#include "engine/audio/Wav.h"
+#include "engine/audio/SoundFile.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "tools/assetgen/Canvas.h"
@@ -17,27 +18,44 @@ namespace {
 
 using assetgen::Canvas;
 using assetgen::EncodePng;
-using assetgen::EncodeWav;
+using assetgen::EncodeVorbis;
 
-TEST(AssetgenWav, ReadsBackThroughTheEngine) {
-  // An odd number of 8-bit samples needs the pad byte after the data chunk.
+// A clip the way the tool makes them: a tone that swells and fades, at an odd length.
+std::vector<float> Tone(int rate, std::size_t count) {
+  std::vector<float> samples(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(rate);
+    const float envelope = std::sin(3.14159265f * static_cast<float>(i) / static_cast<float>(count));
+    samples[i] = 0.8f * envelope * std::sin(2 * 3.14159265f * 440 * t);
+  }
+  return samples;
+}
+
+TEST(AssetgenVorbis, ReadsBackThroughTheEngineAtItsLengthAndRate) {
   struct Case {
-    int bits;
     int rate;
     std::size_t count;
+    float quality;
   };
-  for (const Case c : {Case{8, 16000, 5}, Case{16, 22050, 4}, Case{8, 11025, 0}}) {
-    std::vector<float> samples;
-    for (std::size_t i = 0; i < c.count; ++i) samples.push_back(i % 2 ? -1.0f : 0.5f);
+  for (const Case c : {Case{16000, 12345, 0.3f}, Case{8000, 8000, -0.1f}, Case{22050, 661, 0.1f}}) {
+    SCOPED_TRACE(c.rate);
+    const std::vector<float> samples = Tone(c.rate, c.count);
+    const std::vector<std::uint8_t> file = EncodeVorbis(samples, c.rate, c.quality, 77);
+    EXPECT_EQ(file, EncodeVorbis(samples, c.rate, c.quality, 77)) << "the same clip makes the same bytes";
     engine::SoundClip clip;
-    const std::string why = engine::LoadWav(EncodeWav(samples, c.rate, c.bits), clip);
-    ASSERT_EQ(why, "") << c.bits << " bits";
+    ASSERT_EQ(engine::LoadSound(file, clip), "");
     EXPECT_EQ(clip.sampleRate, c.rate);
     ASSERT_EQ(clip.samples.size(), c.count);
+    EXPECT_FLOAT_EQ(clip.length, static_cast<float>(c.count) / static_cast<float>(c.rate));
+    // Lossy, but the same sound: its energy is the original's and the error is small beside it.
+    double signal = 0, error = 0, decoded = 0;
     for (std::size_t i = 0; i < c.count; ++i) {
-      const float expected = samples[i] * 32767.0f;
-      EXPECT_NEAR(clip.samples[i], expected, c.bits == 8 ? 260.0f : 1.0f) << c.bits << " bits, sample " << i;
+      const double want = samples[i] * 32767.0, got = clip.samples[i];
+      signal += want * want, decoded += got * got, error += (got - want) * (got - want);
     }
+    EXPECT_GT(decoded, 0.8 * signal);
+    EXPECT_LT(decoded, 1.2 * signal);
+    EXPECT_LT(error, 0.05 * signal);
   }
 }
 

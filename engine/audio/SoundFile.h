@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/audio/SoundClip.h"
+
+namespace engine {
+
+// Reads a sound file of either kind the game ships, told apart by its first bytes: RIFF/WAVE
+// PCM or Ogg Vorbis. Returns empty on success; otherwise what is wrong, and `out` is unchanged.
+std::string LoadSound(const std::vector<std::uint8_t>& bytes, SoundClip& out);
+
+}  // namespace engine
