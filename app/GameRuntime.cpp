@@ -1,5 +1,7 @@
 #include "app/GameRuntime.h"
 
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "app/Config.h"
@@ -32,7 +34,11 @@ std::unique_ptr<engine::Runtime> MakeGameRuntime(const GameOptions& options) {
         backends::SqlitePrefsStorage::Open(options.prefsPath.value_or(backends::DefaultPrefsPath("busline")), startLog);
   ro.seed = options.seed;
   ro.clock = options.clock;
-  if (options.openLinks) ro.linkOpener = backends::OpenWithDesktop;
+  std::shared_ptr<backends::LinkOpener> opener;
+  if (options.openLinks) {
+    opener = std::make_shared<backends::LinkOpener>();
+    ro.linkOpener = [opener](const std::string& url) { return opener->Open(url); };
+  }
   ro.app.packageId = config.packageId;
   ro.app.version = config.version;
   ro.app.settings.insert(config.settings.begin(), config.settings.end());
@@ -44,6 +50,13 @@ std::unique_ptr<engine::Runtime> MakeGameRuntime(const GameOptions& options) {
     runtime->GetLog().Write(line.level, line.text);
   }
   runtime->GetLog().SetEcho(options.echoLog);
+  if (opener) {
+    // An opener that ends badly does so after the press; its failure goes to the log a frame later.
+    runtime->AddInputHook([opener, &log = runtime->GetLog()] {
+      for (const auto& failure : opener->TakeFailures())
+        log.Warning("could not open link: " + failure.url + " (the opener " + failure.reason + ")");
+    });
+  }
   game::InstallGame(*runtime);
   // After the game's types are registered: content names them.
   runtime->GetScenes().SetSource(engine::content::MakeSceneSource(*runtime, options.contentDir));
