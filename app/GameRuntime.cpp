@@ -5,11 +5,15 @@
 #include <utility>
 
 #include "app/Config.h"
+#include "app/ScenarioActions.h"
 #include "backends/posix/DataDir.h"
 #include "backends/posix/LinkOpener.h"
 #include "backends/sqlite/SqlitePrefsStorage.h"
 #include "engine/content/Content.h"
+#include "engine/core/Scenes.h"
 #include "game/Install.h"
+#include "game/state/SceneNames.h"
+#include "game/state/Shared.h"
 
 namespace app {
 
@@ -61,6 +65,20 @@ std::unique_ptr<engine::Runtime> MakeGameRuntime(const GameOptions& options) {
   // After the game's types are registered: content names them.
   runtime->GetScenes().SetSource(engine::content::MakeSceneSource(*runtime, options.contentDir));
   return runtime;
+}
+
+bool OpenFirstScene(engine::Runtime& runtime, const std::optional<std::string>& scene, std::string& why) {
+  auto& scenes = runtime.GetScenes();
+  const std::string first = scene.value_or(scenes.BuildList().front());
+  game::SharedState& shared = game::Shared(runtime);
+  if (first != game::scenes::MainMenu && shared.store.carNumber < 1) shared.store.carNumber = 1;
+  if (first.size() > 5 && first.ends_with(".json")) return LoadSceneFile(runtime, first, why);
+  scenes.LoadNow(first);
+  if (scenes.ActiveName() != first) {
+    why = "there is no scene \"" + first + "\"";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace app

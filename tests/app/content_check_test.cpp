@@ -3,15 +3,19 @@
 // a few seconds of each scene log no warning or error (an index the code finds out of range, a
 // missing reference, an unknown animator parameter all log one).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <variant>
 #include <vector>
 
+#include "app/ContentTools.h"
 #include "app/GameRuntime.h"
 #include "engine/content/Content.h"
 #include "engine/core/Behaviour.h"
@@ -226,6 +230,37 @@ TEST(ParkingContent, EveryLevelHasARoute) {
     ASSERT_NE(route, nullptr) << group->Path() << " has no Route";
     EXPECT_GE(route->ChildCount(), 2u) << route->Path();
   }
+}
+
+// The content check starts every scene as play does, each career level in each mode and each
+// parking level, and fails on a single warning logged on the way.
+TEST(CheckContent, StartsEveryLevelOfTheShippedContentQuietly) {
+  std::ostringstream out;
+  EXPECT_EQ(app::CheckContent(ContentDir().string(), {}, out), 0) << out.str();
+  EXPECT_EQ(out.str().find("warning"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("city started 36 ways: ok"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("parking started 10 ways: ok"), std::string::npos) << out.str();
+}
+
+TEST(CheckContent, FailsOnAWarningLoggedWhileAScenesStarts) {
+  // The shipped content beside one scene that builds cleanly but warns when it starts.
+  const fs::path dir = fs::temp_directory_path() / ("busline-check-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes");
+  for (const char* entry : {"config.json", "assets.json", "assets", "generated", "prefabs"})
+    fs::create_symlink(fs::absolute(ContentDir() / entry), dir / entry);
+  std::ofstream(dir / "scenes" / "Warns.scene.json") << R"({"objects": [
+    {"name": "Statue"},
+    {"name": "Officer", "components": [{"type": "policeman", "Character": "Statue"}]}
+  ]})";
+  std::ostringstream out;
+  EXPECT_EQ(app::CheckContent(dir.string(), {"Warns"}, out), 1);
+  EXPECT_NE(out.str().find("Warns: ok"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Warns (start): warning: policeman on Officer: Character has no animation controller"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("Warns started 1 way: 1 warning(s) or error(s)"), std::string::npos) << out.str();
+  fs::remove_all(dir);
 }
 
 }  // namespace
