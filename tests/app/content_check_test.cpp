@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +26,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Scenes.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Widgets.h"
 #include "game/state/SceneNames.h"
 #include "game/state/Shared.h"
 #include "game/state/SharedState.h"
@@ -229,6 +234,64 @@ TEST(ParkingContent, EveryLevelHasARoute) {
     engine::SceneObject* route = group->FindChild("Route");
     ASSERT_NE(route, nullptr) << group->Path() << " has no Route";
     EXPECT_GE(route->ChildCount(), 2u) << route->Path();
+  }
+}
+
+// What a player sees of an image: its sprite's pixels (alpha-weighted) times its tint.
+engine::Color SeenColour(const engine::Image& image) {
+  engine::Color c = image.color;
+  const engine::Sprite* sprite = image.sprite;
+  if (!sprite || !sprite->texture || sprite->texture->pixels.empty()) return c;
+  const engine::Texture& t = *sprite->texture;
+  const int x0 = static_cast<int>(sprite->x), y0 = static_cast<int>(sprite->y);
+  const int w = sprite->w > 0 ? static_cast<int>(sprite->w) : t.width;
+  const int hgt = sprite->h > 0 ? static_cast<int>(sprite->h) : t.height;
+  double sum[3] = {0, 0, 0}, weight = 0;
+  for (int y = y0; y < y0 + hgt && y < t.height; ++y)
+    for (int x = x0; x < x0 + w && x < t.width; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) + x) * 4;
+      const double a = t.pixels[i + 3] / 255.0;
+      for (int k = 0; k < 3; ++k) sum[k] += a * t.pixels[i + k] / 255.0;
+      weight += a;
+    }
+  if (weight <= 0) return c;
+  c.r *= static_cast<float>(sum[0] / weight);
+  c.g *= static_cast<float>(sum[1] / weight);
+  c.b *= static_cast<float>(sum[2] / weight);
+  return c;
+}
+
+double Luminance(engine::Color c) {
+  auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+double Contrast(engine::Color a, engine::Color b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every label of the interface reads against the panel it sits on: its nearest enclosing
+// image, as the player sees it (sprite times tint). Two to one is the least the game's large,
+// bold texts stay readable at.
+TEST(InterfaceContent, LabelsStandOutFromThePanelsTheySitOn) {
+  for (const char* name : {"MainMenu", "city", "parking", "Menu"}) {
+    auto run = MakeRun();
+    game::Shared(*run).store.carNumber = 1;
+    run->GetScenes().LoadNow(name);
+    EachBehaviour(*run, [&](engine::Behaviour& b) {
+      auto* label = dynamic_cast<engine::TextLabel*>(&b);
+      if (!label || label->color.a < 0.5f) return;
+      for (engine::SceneObject* o = label->Object().Parent(); o; o = o->Parent()) {
+        const engine::Image* panel = o->Get<engine::Image>();
+        if (!panel) continue;
+        const engine::Color behind = SeenColour(*panel);
+        if (behind.a < 0.5f) break;  // a see-through panel: what shows is the scene behind it
+        EXPECT_GE(Contrast(label->color, behind), 2.0)
+            << name << ": " << label->Object().Path() << " (\"" << label->text << "\") on " << o->Path();
+        break;
+      }
+    });
   }
 }
 
