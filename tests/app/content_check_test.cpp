@@ -19,6 +19,7 @@
 
 #include "app/ContentTools.h"
 #include "app/GameRuntime.h"
+#include "engine/anim/AnimationController.h"
 #include "engine/content/Content.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
@@ -26,6 +27,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Scenes.h"
+#include "engine/physics/BoxVolume.h"
+#include "engine/physics/Obb.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Widgets.h"
@@ -293,6 +298,57 @@ TEST(InterfaceContent, LabelsStandOutFromThePanelsTheySitOn) {
       }
     });
   }
+}
+
+// The box a unit primitive fills on its object.
+engine::Obb MeshBox(const engine::SceneObject& o) {
+  const engine::Transform& t = o.GetTransform();
+  engine::Obb box;
+  box.center = t.Position();
+  const engine::Quat q = t.Rotation();
+  box.axis[0] = q * engine::Vec3{1, 0, 0};
+  box.axis[1] = q * engine::Vec3{0, 1, 0};
+  box.axis[2] = q * engine::Vec3{0, 0, 1};
+  const engine::Vec3 s = t.LossyScale();
+  box.half = {std::fabs(s.x) / 2, std::fabs(s.y) / 2, std::fabs(s.z) / 2};
+  return box;
+}
+
+bool Moves(const engine::SceneObject& o) {
+  for (const engine::SceneObject* p = &o; p; p = p->Parent())
+    if (p->Get<engine::PhysicsBody>() || p->Get<engine::AnimationController>()) return true;
+  return false;
+}
+
+// What stands on the ground at the height of a bus's body, in any career level, is solid to the
+// bus: each such part of a prop meets a solid volume. Things that move (the bus, traffic, the
+// train, people, barriers) have volumes of their own or none on purpose.
+TEST(CityContent, WhatStandsInTheBusesWayIsSolid) {
+  constexpr float kCovered = 0.2f;  // a window pane or door leaf this close to a solid wall is covered by it
+  std::map<std::string, std::string, std::less<>> loose;
+  for (int level = 0; level < 12; ++level) {
+    auto run = MakeRun();
+    game::Shared(*run).store.carNumber = 1;
+    game::Shared(*run).MainMenu.LevelNumber = level;
+    run->GetScenes().LoadNow(game::scenes::city);
+    run->Frame(1.0f / 60);
+    std::vector<engine::Obb> solids;
+    EachBehaviour(*run, [&](engine::Behaviour& b) {
+      auto* v = dynamic_cast<engine::BoxVolume*>(&b);
+      if (v && !v->isTrigger && v->IsActiveAndEnabled() && !Moves(v->Object())) solids.push_back(v->WorldBox());
+    });
+    EachBehaviour(*run, [&](engine::Behaviour& b) {
+      auto* mesh = dynamic_cast<engine::MeshRenderer*>(&b);
+      if (!mesh || !mesh->IsActiveAndEnabled() || Moves(mesh->Object())) return;
+      if (mesh->primitive == engine::MeshPrimitive::Plane || mesh->primitive == engine::MeshPrimitive::Quad) return;
+      const engine::Obb box = MeshBox(mesh->Object());
+      if (box.Min().y > 1.5f || box.Max().y < 0.5f) return;  // above the bus's roof line or flat on the road
+      for (const engine::Obb& solid : solids)
+        if (engine::Overlaps(box, solid, kCovered)) return;
+      loose.emplace(mesh->Object().Path(), "level " + std::to_string(level));
+    });
+  }
+  for (const auto& [path, where] : loose) ADD_FAILURE() << path << " (" << where << ") is not solid";
 }
 
 // The content check starts every scene as play does, each career level in each mode and each
