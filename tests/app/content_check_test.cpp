@@ -30,9 +30,11 @@
 #include "engine/physics/BoxVolume.h"
 #include "engine/physics/Obb.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 #include "game/state/SceneNames.h"
 #include "game/state/Shared.h"
@@ -349,6 +351,92 @@ TEST(CityContent, WhatStandsInTheBusesWayIsSolid) {
     });
   }
   for (const auto& [path, where] : loose) ADD_FAILURE() << path << " (" << where << ") is not solid";
+}
+
+void MeshBoxes(const engine::SceneObject& o, std::vector<engine::Obb>& out) {
+  if (o.Get<engine::MeshRenderer>()) out.push_back(MeshBox(o));
+  for (std::size_t i = 0; i < o.ChildCount(); ++i) MeshBoxes(o.Child(i), out);
+}
+
+std::vector<engine::Vec3> Corners(const engine::Obb& b) {
+  std::vector<engine::Vec3> out;
+  for (float i : {-1.0f, 1.0f})
+    for (float j : {-1.0f, 1.0f})
+      for (float k : {-1.0f, 1.0f})
+        out.push_back(b.center + b.axis[0] * (i * b.half.x) + b.axis[1] * (j * b.half.y) + b.axis[2] * (k * b.half.z));
+  return out;
+}
+
+// Whether the sight line from eye to a point passes through the box (sampled finely).
+bool Hides(const engine::Obb& box, engine::Vec3 eye, engine::Vec3 point) {
+  engine::Obb dot;
+  dot.half = {0.01f, 0.01f, 0.01f};
+  for (int i = 1; i < 400; ++i) {
+    dot.center = eye + (point - eye) * (static_cast<float>(i) / 400.0f);
+    if (engine::Overlaps(dot, box)) return true;
+  }
+  return false;
+}
+
+// A world point on the screen of this size, in pixels from the bottom left.
+engine::Vec2 OnScreen(const engine::SceneObject& camera, engine::Vec3 world, float width, float height) {
+  const engine::Vec3 c = camera.GetTransform().InverseTransformPoint(world);
+  const float t = std::tan(camera.Get<engine::Camera>()->fieldOfView * 0.5f * engine::kDegToRad);
+  return {(c.x / (c.z * t * width / height) + 1) * 0.5f * width, (c.y / (c.z * t) + 1) * 0.5f * height};
+}
+
+// The street dressing of the main menu keeps clear of the display bus: the bus stop's shelter
+// cuts through no model (the longest is 14.5 m, the tallest almost 4 m) and stands nowhere on
+// the menu camera's sight of a bus; the company's plate lies over the bus as the menu shows it.
+TEST(MainMenuContent, TheStreetKeepsClearOfTheDisplayBus) {
+  auto run = MakeRun();
+  run->GetPrefs().SetInt("onceOnce", 1);
+  run->GetScenes().LoadNow(game::scenes::MainMenu);
+  for (int i = 0; i < 10; ++i) run->Frame(1.0f / 60);
+  engine::Scene& scene = run->ActiveScene();
+  auto root = [&](std::string_view name) -> engine::SceneObject* {
+    for (std::size_t i = 0; i < scene.RootCount(); ++i)
+      if (scene.Root(i).Name() == name) return &scene.Root(i);
+    return nullptr;
+  };
+  engine::SceneObject* garage = root("Garage");
+  engine::SceneObject* street = root("Street");
+  engine::SceneObject* camera = root("StartCamera");
+  ASSERT_TRUE(garage && street && camera);
+  engine::SceneObject* shelter = street->FindChild("Shelter");
+  ASSERT_NE(shelter, nullptr);
+  std::vector<engine::Obb> stop;
+  MeshBoxes(*shelter, stop);
+  const engine::Vec3 eye = camera->GetTransform().Position();
+  for (int n = 1; n <= 7; ++n) {
+    engine::SceneObject* model = garage->FindChild("DisplayBus/Bus" + std::to_string(n));
+    ASSERT_NE(model, nullptr) << n;
+    std::vector<engine::Obb> bus;
+    MeshBoxes(*model, bus);
+    bool cuts = false, hides = false;
+    for (const engine::Obb& part : bus)
+      for (const engine::Obb& s : stop) {
+        cuts = cuts || engine::Overlaps(part, s);
+        for (const engine::Vec3& corner : Corners(part)) hides = hides || Hides(s, eye, corner);
+      }
+    EXPECT_FALSE(cuts) << "the shelter cuts into bus " << n;
+    EXPECT_FALSE(hides) << "the shelter stands before bus " << n << " in the menu's view";
+  }
+
+  // The plate over bus 1's body, seen from the menu camera on the default screen.
+  engine::SceneObject* plate = root("Canvas")->FindChild("Main/BusPlate");
+  engine::SceneObject* body = garage->FindChild("DisplayBus/Bus1/Body");
+  ASSERT_TRUE(plate && body);
+  const engine::Rect r = engine::ScreenRectOf(*plate);
+  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+  for (const engine::Vec3& corner : Corners(MeshBox(*body))) {
+    const engine::Vec2 p = OnScreen(*camera, corner, 1280, 720);
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  EXPECT_GE(r.x, x0);
+  EXPECT_LE(r.x + r.width, x1);
+  EXPECT_GE(r.y, y0) << "the plate's foot is on the bus, not on the pavement under it";
+  EXPECT_LE(r.y + r.height, y1);
 }
 
 // The content check starts every scene as play does, each career level in each mode and each
