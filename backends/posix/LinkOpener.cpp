@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -19,6 +20,7 @@ struct LinkOpener::Shared {
   mutable std::mutex mutex;
   std::vector<Failure> failures;
   std::size_t running = 0;
+  std::vector<std::pair<pid_t, std::string>> unwatched;  // no thread could be started for them
 };
 
 namespace {
@@ -46,23 +48,38 @@ bool LinkOpener::Open(const std::string& url) {
   }
   // A browser started by the opener can keep it running for as long as the browser is open, so
   // the wait happens off the game's thread.
-  std::thread([shared = shared_, pid, url] {
-    int status = 0;
-    pid_t done = 0;
-    do {
-      done = waitpid(pid, &status, 0);
-    } while (done < 0 && errno == EINTR);
-    std::string reason =
-        done < 0 ? std::string("could not be waited for: ") + std::strerror(errno) : FailureReason(status);
-    std::lock_guard lock(shared->mutex);
-    --shared->running;
-    if (!reason.empty()) shared->failures.push_back({url, std::move(reason)});
-  }).detach();
+  try {
+    std::thread([shared = shared_, pid, url] {
+      int status = 0;
+      pid_t done = 0;
+      do {
+        done = waitpid(pid, &status, 0);
+      } while (done < 0 && errno == EINTR);
+      std::string reason =
+          done < 0 ? std::string("could not be waited for: ") + std::strerror(errno) : FailureReason(status);
+      std::lock_guard lock(shared->mutex);
+      --shared->running;
+      if (!reason.empty()) shared->failures.push_back({url, std::move(reason)});
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the game's next looks reap it instead.
+    std::lock_guard lock(shared_->mutex);
+    shared_->unwatched.emplace_back(pid, url);
+  }
   return true;
 }
 
 std::vector<LinkOpener::Failure> LinkOpener::TakeFailures() {
   std::lock_guard lock(shared_->mutex);
+  std::erase_if(shared_->unwatched, [&](const std::pair<pid_t, std::string>& child) {
+    int status = 0;
+    const pid_t done = waitpid(child.first, &status, WNOHANG);
+    if (done == 0) return false;
+    --shared_->running;
+    std::string reason = done < 0 ? std::string("could not be waited for") : FailureReason(status);
+    if (!reason.empty()) shared_->failures.push_back({child.second, std::move(reason)});
+    return true;
+  });
   return std::exchange(shared_->failures, {});
 }
 

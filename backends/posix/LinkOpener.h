@@ -21,7 +21,7 @@ public:
     std::string url;
     std::string reason;  // "exited with status 4", "killed by signal 9"
   };
-  // Openers that have ended badly since the last call.
+  // Openers that have ended badly since the last call (the game asks every frame).
   std::vector<Failure> TakeFailures();
   // Openers started and not yet ended.
   std::size_t Running() const;

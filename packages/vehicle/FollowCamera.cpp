@@ -58,7 +58,7 @@ void FollowCamera::Shake() {
   if (hitsSeen_ < 0) hitsSeen_ = vehicle->HardHits();  // hits before the camera came are not felt
   if (vehicle->HardHits() != hitsSeen_) {
     hitsSeen_ = vehicle->HardHits();
-    const float hardness = vehicle->hardHitSpeed > 0 ? vehicle->LastImpact() / (4 * vehicle->hardHitSpeed) : 1.0f;
+    const float hardness = vehicle->LastImpact() / (4 * std::max(vehicle->hardHitSpeed, 0.01f));
     shakeStrength_ = std::max(shake, 0.0f) * std::clamp(hardness, 0.3f, 1.0f);
     shakeLeft_ = kShakeSeconds;
   }

@@ -202,12 +202,13 @@ void VehicleController::OnCollisionEnter(engine::BoxVolume&) {
   const float damping = std::max(0.0f, 1.0f - std::max(body->drag, 0.0f) * engine::Time::kFixedStep);
   const float impact = engine::Length(Flat(driven_ * damping - body->velocity));
   driven_ = body->velocity;  // a second contact in the same step is the same hit
-  if (!(impact >= std::max(hardHitSpeed, 0.01f))) return;
+  const float hard = std::max(hardHitSpeed, 0.01f);
+  if (!(impact >= hard)) return;
   ++hardHits_;
   lastImpact_ = impact;
   if (bumpSound && bumpSound->clip && bumpSound->IsActiveAndEnabled()) {
     // Louder the harder, from a third of the volume at the threshold to all of it at 4 times.
-    const float hardness = engine::Clamp01((impact / hardHitSpeed - 1.0f) / 3.0f);
+    const float hardness = engine::Clamp01((impact / hard - 1.0f) / 3.0f);
     bumpSound->volume = std::max(bumpVolume, 0.0f) * (0.35f + 0.65f * hardness);
     bumpSound->Play();
   }

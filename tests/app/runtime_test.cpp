@@ -97,7 +97,8 @@ TEST(Runtime, OpensTheFirstSceneWithoutWarnings) {
     std::string active;
     int carNumber;
   };
-  for (const Case& c : {Case{std::nullopt, "MainMenu", 1}, Case{"city", "city", 1}, Case{"parking", "parking", 1}}) {
+  for (const Case& c : {Case{std::nullopt, "MainMenu", 1}, Case{"city", "city", 1}, Case{"parking", "parking", 1},
+                        Case{"Menu", "Menu", 1}}) {
     SCOPED_TRACE(c.active);
     app::GameOptions o = app::QuietOptions(Options("unused").contentDir);
     auto run = app::MakeGameRuntime(o);
