@@ -4,14 +4,20 @@
 #include "engine/EngineTypes.h"
 #include "engine/content/Content.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Scenes.h"
 #include "game/Install.h"
 #include "game/state/SceneNames.h"
+#include "game/state/Shared.h"
 
 namespace app {
 
 namespace {
+
+constexpr int kStartFrames = 180;  // three seconds of play
 
 std::string FieldDescription(const engine::FieldInfo& f) {
   std::string text(engine::FieldKindName(f.kind));
@@ -27,6 +33,68 @@ std::string_view ArgDescription(engine::ArgKind arg) {
     case engine::ArgKind::String: return "string";
   }
   return "";
+}
+
+// The length of an array field of the first behaviour of that class in the active scene.
+std::size_t ArrayLength(engine::Runtime& run, std::string_view type, std::string_view field) {
+  engine::Scene& scene = run.ActiveScene();
+  std::vector<engine::SceneObject*> open;
+  for (std::size_t i = 0; i < scene.RootCount(); ++i) open.push_back(&scene.Root(i));
+  while (!open.empty()) {
+    engine::SceneObject* o = open.back();
+    open.pop_back();
+    for (const auto& b : o->Components())
+      if (b->Type().name == type)
+        if (const engine::FieldInfo* f = b->Type().Field(field)) return f->get(*b).items.size();
+    for (std::size_t i = 0; i < o->ChildCount(); ++i) open.push_back(&o->Child(i));
+  }
+  return 0;
+}
+
+// One way a scene is started in play: the shared state the menus leave behind for it.
+struct Start {
+  std::string label;
+  int level = 0;
+  int mode = 0;
+};
+
+// A level scene starts once per level (and per mode for the career), as the level lists send
+// the player there; the menus start one way.
+std::vector<Start> StartsOf(const std::string& scene, std::size_t levels) {
+  std::vector<Start> starts;
+  if (scene == game::scenes::city) {
+    for (int mode = 0; mode < 3; ++mode)
+      for (std::size_t level = 0; level < levels; ++level)
+        starts.push_back(
+            {"level " + std::to_string(level) + ", mode " + std::to_string(mode), static_cast<int>(level), mode});
+  } else if (scene == game::scenes::parking) {
+    for (std::size_t level = 0; level < levels; ++level)
+      starts.push_back({"level " + std::to_string(level), static_cast<int>(level), 0});
+  } else {
+    starts.push_back({"start", 0, 0});
+  }
+  return starts;
+}
+
+// Starts the scene as play does and runs a few seconds of it; every warning or error logged on
+// the way is a fault of the content or of a start-up path.
+std::vector<std::string> StartComplaints(const std::string& contentDir, const std::string& scene, const Start& start) {
+  auto run = MakeGameRuntime(QuietOptions(contentDir));
+  game::SharedState& shared = game::Shared(*run);
+  shared.store.carNumber = 1;  // as the main menu's store leaves it
+  shared.MainMenu.mode = start.mode;
+  shared.MainMenu.LevelNumber = start.level;
+  shared.MainMenu.levelNo = start.level;
+  const std::size_t before = run->GetLog().Lines().size();
+  run->GetScenes().LoadNow(scene);
+  for (int i = 0; i < kStartFrames; ++i) run->Frame(1.0f / 60);
+  std::vector<std::string> complaints;
+  const auto& lines = run->GetLog().Lines();
+  for (std::size_t i = before; i < lines.size(); ++i)
+    if (lines[i].level != engine::LogLevel::Info)
+      complaints.push_back(scene + " (" + start.label + "): " +
+                           (lines[i].level == engine::LogLevel::Error ? "error: " : "warning: ") + lines[i].text);
+  return complaints;
 }
 
 }  // namespace
@@ -75,7 +143,26 @@ int CheckContent(const std::string& contentDir, const std::vector<std::string>& 
   for (const std::string& name : names) {
     auto runtime = MakeGameRuntime(QuietOptions(contentDir));
     engine::Scene scratch(*runtime, name, -1);
-    report(name, engine::content::LoadSceneFile(paths.SceneFile(name), scratch));
+    const auto errors = engine::content::LoadSceneFile(paths.SceneFile(name), scratch);
+    report(name, errors);
+    if (!errors.empty()) continue;
+    // Then started in every way play starts it.
+    std::size_t levels = 0;
+    if (name == game::scenes::city || name == game::scenes::parking) {
+      runtime->GetScenes().LoadNow(name);
+      levels = name == game::scenes::city ? ArrayLength(*runtime, "PlayerScript", "levels")
+                                          : ArrayLength(*runtime, "GamePlayParking", "Level");
+    }
+    const std::vector<Start> starts = StartsOf(name, levels);
+    std::size_t complaints = 0;
+    for (const Start& start : starts)
+      for (const std::string& line : StartComplaints(contentDir, name, start)) {
+        out << line << "\n";
+        ++complaints;
+      }
+    out << name << " started " << starts.size() << (starts.size() == 1 ? " way: " : " ways: ")
+        << (complaints == 0 ? "ok" : std::to_string(complaints) + " warning(s) or error(s)") << "\n";
+    if (complaints > 0) ++failed;
   }
   return failed == 0 ? 0 : 1;
 }

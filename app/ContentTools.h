@@ -10,7 +10,9 @@ namespace app {
 void PrintTypeReference(std::ostream& out);
 
 // Builds each named scene (default: every scene of the game) from the content directory and
-// prints every load error. 0 when all built cleanly, 1 otherwise.
+// prints every load error; then starts each scene as play does (a level scene once for every
+// level and mode) and runs a few seconds of it, printing every warning and error logged.
+// 0 when all built and started cleanly, 1 otherwise.
 int CheckContent(const std::string& contentDir, const std::vector<std::string>& scenes, std::ostream& out);
 
 }  // namespace app

@@ -1,13 +1,19 @@
 #include "app/GameRuntime.h"
 
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "app/Config.h"
+#include "app/ScenarioActions.h"
 #include "backends/posix/DataDir.h"
 #include "backends/posix/LinkOpener.h"
 #include "backends/sqlite/SqlitePrefsStorage.h"
 #include "engine/content/Content.h"
+#include "engine/core/Scenes.h"
 #include "game/Install.h"
+#include "game/state/SceneNames.h"
+#include "game/state/Shared.h"
 
 namespace app {
 
@@ -32,7 +38,11 @@ std::unique_ptr<engine::Runtime> MakeGameRuntime(const GameOptions& options) {
         backends::SqlitePrefsStorage::Open(options.prefsPath.value_or(backends::DefaultPrefsPath("busline")), startLog);
   ro.seed = options.seed;
   ro.clock = options.clock;
-  if (options.openLinks) ro.linkOpener = backends::OpenWithDesktop;
+  std::shared_ptr<backends::LinkOpener> opener;
+  if (options.openLinks) {
+    opener = std::make_shared<backends::LinkOpener>();
+    ro.linkOpener = [opener](const std::string& url) { return opener->Open(url); };
+  }
   ro.app.packageId = config.packageId;
   ro.app.version = config.version;
   ro.app.settings.insert(config.settings.begin(), config.settings.end());
@@ -44,10 +54,31 @@ std::unique_ptr<engine::Runtime> MakeGameRuntime(const GameOptions& options) {
     runtime->GetLog().Write(line.level, line.text);
   }
   runtime->GetLog().SetEcho(options.echoLog);
+  if (opener) {
+    // An opener that ends badly does so after the press; its failure goes to the log a frame later.
+    runtime->AddInputHook([opener, &log = runtime->GetLog()] {
+      for (const auto& failure : opener->TakeFailures())
+        log.Warning("could not open link: " + failure.url + " (the opener " + failure.reason + ")");
+    });
+  }
   game::InstallGame(*runtime);
   // After the game's types are registered: content names them.
   runtime->GetScenes().SetSource(engine::content::MakeSceneSource(*runtime, options.contentDir));
   return runtime;
+}
+
+bool OpenFirstScene(engine::Runtime& runtime, const std::optional<std::string>& scene, std::string& why) {
+  auto& scenes = runtime.GetScenes();
+  const std::string first = scene.value_or(scenes.BuildList().front());
+  game::SharedState& shared = game::Shared(runtime);
+  if (first != game::scenes::MainMenu && shared.store.carNumber < 1) shared.store.carNumber = 1;
+  if (first.size() > 5 && first.ends_with(".json")) return LoadSceneFile(runtime, first, why);
+  scenes.LoadNow(first);
+  if (scenes.ActiveName() != first) {
+    why = "there is no scene \"" + first + "\"";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace app

@@ -24,4 +24,9 @@ GameOptions QuietOptions(std::string contentDir);
 // The composition root: a Runtime with the desktop's store and services, ready for the game.
 std::unique_ptr<engine::Runtime> MakeGameRuntime(const GameOptions& options);
 
+// Opens the run's first scene: the main menu, or the scene (a name or a .scene.json file) a
+// developer asks for. A scene opened without the menu first gets the bus the menu's store would
+// have chosen, the free first one. False, with the reason, when there is no such scene.
+bool OpenFirstScene(engine::Runtime& runtime, const std::optional<std::string>& scene, std::string& why);
+
 }  // namespace app

@@ -252,20 +252,11 @@ int RunWindow(const GameOptions& game, const WindowRunOptions& options, const He
   OpenWindow parts = Open(options, code);  // before the store is opened: no display, nothing touched
   if (!parts.window) return code;
   auto runtime = MakeGameRuntime(game);
-  auto& scenes = runtime->GetScenes();
   std::string why;
-  if (options.load && options.load->size() > 5 && options.load->ends_with(".json")) {
-    if (!LoadSceneFile(*runtime, *options.load, why)) {
-      std::fprintf(stderr, "busline: cannot load %s:\n%s\n", options.load->c_str(), why.c_str());
-      return 1;
-    }
-  } else {
-    const std::string first = options.load.value_or(scenes.BuildList().front());
-    scenes.LoadNow(first);
-    if (scenes.ActiveName() != first) {
-      std::fprintf(stderr, "busline: there is no scene \"%s\"\n", first.c_str());
-      return 1;
-    }
+  if (!OpenFirstScene(*runtime, options.load, why)) {
+    std::fprintf(stderr, "busline: cannot open %s: %s\n", options.load.value_or("the first scene").c_str(),
+                 why.c_str());
+    return 1;
   }
   return Loop(*runtime, parts, options, loop);
 }

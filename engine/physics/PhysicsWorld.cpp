@@ -318,7 +318,18 @@ void PhysicsWorld::Query(Vec3 lo, Vec3 hi, F&& visit) const {
 
 // --- contacts -----------------------------------------------------------------------------
 
-void PhysicsWorld::MoveBody(PhysicsBody& body, Vec3 delta) {
+// Two dynamic bodies that meet go on at one common speed along the contact, as a bump that
+// does not bounce: a light body is shoved along, a heavy one barely slows.
+void PhysicsWorld::ShareMomentum(PhysicsBody& a, PhysicsBody& b, Vec3 normal) {
+  const float va = Dot(a.velocity, normal), vb = Dot(b.velocity, normal);
+  if (va >= vb) return;  // already parting
+  const float ma = UsableMass(a), mb = UsableMass(b);
+  const float common = (ma * va + mb * vb) / (ma + mb);
+  a.velocity += normal * (common - va);
+  b.velocity += normal * (common - vb);
+}
+
+void PhysicsWorld::MoveBody(PhysicsBody& body, Vec3 delta, bool stopInto) {
   Transform& t = body.GetTransform();
   t.SetPosition(t.Position() + delta);
   for (int m : moving_) {
@@ -328,6 +339,7 @@ void PhysicsWorld::MoveBody(PhysicsBody& body, Vec3 delta) {
     s.lo += delta;
     s.hi += delta;
   }
+  if (!stopInto) return;
   const Vec3 n = Normalized(delta);
   const float into = Dot(body.velocity, n);
   if (into < 0) body.velocity -= n * into;
@@ -367,8 +379,14 @@ void PhysicsWorld::Resolve() {
         }
         PhysicsBody& bodyA = *A.body;
         PhysicsBody& bodyB = *B.body;
-        if (shareA > 0) MoveBody(bodyA, push * shareA);
-        if (shareA < 1) MoveBody(bodyB, push * (shareA - 1));
+        if (dynA && dynB) {
+          MoveBody(bodyA, push * shareA, false);
+          MoveBody(bodyB, push * (shareA - 1), false);
+          ShareMomentum(bodyA, bodyB, Normalized(push));
+        } else {
+          if (shareA > 0) MoveBody(bodyA, push * shareA);
+          if (shareA < 1) MoveBody(bodyB, push * (shareA - 1));
+        }
         pushed = true;
       }
     if (!pushed) break;

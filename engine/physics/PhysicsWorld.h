@@ -6,7 +6,9 @@
 //   2. enabled bodies on active objects are integrated (see PhysicsBody);
 //   3. solid volumes of dynamic bodies are pushed out of the solid volumes of other bodies
 //      and of body-less objects, by the shortest move on the ground plane; the velocity
-//      component into the contact is removed. Two dynamic bodies share the move by mass;
+//      component into the contact is removed. Two dynamic bodies share the move by mass and
+//      go on at one common speed along the contact (momentum kept, no bounce), so a bus
+//      shoves a light body along;
 //   4. pairs are found, then events are delivered.
 //
 // Pairs. Two enabled volumes on active objects, of different bodies, at least one of them
@@ -153,7 +155,9 @@ private:
   template <class F>
   void Query(Vec3 lo, Vec3 hi, F&& visit) const;
   void Resolve();
-  void MoveBody(PhysicsBody& body, Vec3 delta);
+  // Moves a body out of a contact; with stopInto its velocity into the contact is removed.
+  void MoveBody(PhysicsBody& body, Vec3 delta, bool stopInto = true);
+  static void ShareMomentum(PhysicsBody& a, PhysicsBody& b, Vec3 normal);
   void FindPairs();
   void Consider(int a, int b);
   void Settle();

@@ -1,12 +1,16 @@
 #include "game/parking/PlayerParking.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxVolume.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Widgets.h"
 #include "game/parking/GamePlayParking.h"
@@ -30,13 +34,56 @@ void ShowEndBanners(engine::Runtime& runtime) {
 
 void PlayerParking::Start() { chance = kChances; }
 
+// While a bump lasts it is kept fresh; once the bus has been clear of the hurdle for a moment
+// the next touch is a new bump.
+void PlayerParking::Update() {
+  if (bumps_.empty()) return;
+  const double now = GetTime().time;
+  for (Bump& bump : bumps_)
+    if (Touching(bump.hurdle)) bump.lastTouch = now;
+  std::erase_if(bumps_, [&](const Bump& bump) { return now - bump.lastTouch > kSameBumpSeconds; });
+}
+
 void PlayerParking::OnCollisionEnter(engine::BoxVolume& other) {
-  if (other.Object().CompareTag("hurdle")) Hit();
+  if (other.Object().CompareTag("hurdle")) Touch(other);
 }
 
 void PlayerParking::OnTriggerEnter(engine::BoxVolume& other) {
-  if (other.Object().CompareTag("hurdle")) Hit();
+  if (other.Object().CompareTag("hurdle")) Touch(other);
   if (other.Object().CompareTag("Finish")) Finish();
+}
+
+void PlayerParking::Touch(engine::BoxVolume& hurdle) {
+  const engine::SceneObject* object = &hurdle.Object();
+  std::string path = object->Path();
+  const double now = GetTime().time;
+  for (Bump& bump : bumps_)
+    if (bump.hurdle == object && bump.path == path && now - bump.lastTouch <= kSameBumpSeconds) {
+      bump.lastTouch = now;
+      return;
+    }
+  std::erase_if(bumps_, [&](const Bump& bump) { return bump.hurdle == object; });
+  bumps_.push_back({object, std::move(path), now});
+  Hit();
+}
+
+// Whether any volume of the bus's body is in a pair with a volume of the hurdle now (the
+// pointer is only compared).
+bool PlayerParking::Touching(const engine::SceneObject* hurdle) const {
+  const auto* world = GetRuntime().Service<engine::PhysicsWorld>();
+  const auto* body = Object().Get<engine::PhysicsBody>();
+  if (!world || !body) return false;
+  bool touching = false;
+  auto check = [&](const engine::SceneObject& part, auto& self) -> void {
+    for (const engine::BoxVolume* mine : part.GetAll<engine::BoxVolume>()) {
+      if (touching || mine->AttachedBody() != body) continue;
+      for (const engine::BoxVolume* other : world->Overlapping(*mine))
+        if (&other->Object() == hurdle) touching = true;
+    }
+    for (std::size_t i = 0; i < part.ChildCount() && !touching; ++i) self(part.Child(i), self);
+  };
+  check(body->Object(), check);
+  return touching;
 }
 
 void PlayerParking::Hit() {

@@ -26,7 +26,8 @@ void rotObject::Update() {
   const float my = (position.y - lastPosition_.y) * kAxisPerPixel;
   lastPosition_ = position;
   f_difX = std::fabs(f_lastX - mx);
-  const bool upperHalf = position.y > static_cast<float>(ui.ScreenHeight()) / 2.0f;
+  // The middle is the integer half: on odd heights the row just below the exact middle counts as upper.
+  const bool upperHalf = position.y > static_cast<float>(ui.ScreenHeight() / 2);
   engine::Transform& t = GetTransform();
   auto turn = [&](int direction, float degrees) {
     i_direction = direction;

@@ -42,8 +42,33 @@ engine::SceneObject* FollowCamera::Followed() const {
 }
 
 void FollowCamera::LateUpdate() {
+  // The placement eases from where the camera should be, not from where the shake threw it.
+  GetTransform().SetPosition(GetTransform().Position() - shakeOffset_);
+  shakeOffset_ = {};
   Place(snap_);
   snap_ = false;
+  Shake();
+}
+
+// A jolt that dies away over kShakeSeconds, as strong as the hit was hard.
+void FollowCamera::Shake() {
+  engine::SceneObject* followed = Followed();
+  const VehicleController* vehicle = followed ? followed->Get<VehicleController>() : nullptr;
+  if (!vehicle) return;
+  if (hitsSeen_ < 0) hitsSeen_ = vehicle->HardHits();  // hits before the camera came are not felt
+  if (vehicle->HardHits() != hitsSeen_) {
+    hitsSeen_ = vehicle->HardHits();
+    const float hardness = vehicle->LastImpact() / (4 * std::max(vehicle->hardHitSpeed, 0.01f));
+    shakeStrength_ = std::max(shake, 0.0f) * std::clamp(hardness, 0.3f, 1.0f);
+    shakeLeft_ = kShakeSeconds;
+  }
+  if (shakeLeft_ <= 0 || view_ == 0) return;
+  shakeLeft_ = std::max(0.0f, shakeLeft_ - GetTime().deltaTime);
+  const float t = kShakeSeconds - shakeLeft_;
+  const float a = shakeStrength_ * shakeLeft_ / kShakeSeconds;
+  shakeOffset_ =
+      engine::Vec3{std::sin(t * 61.0f), 0.6f * std::sin(t * 83.0f + 1.0f), 0.5f * std::sin(t * 47.0f + 2.0f)} * a;
+  GetTransform().SetPosition(GetTransform().Position() + shakeOffset_);
 }
 
 void FollowCamera::Place(bool snap) {

@@ -10,7 +10,8 @@ namespace packages {
 // (third person), 2 the driver's seat (first person), 3 beside a front wheel, 4 straight down
 // from above. ChangeCamera steps through them and the current number is published to the
 // vehicle system for the HUD (0 before a camera has published one, and again once it goes).
-// Without a target it follows the player's vehicle.
+// Without a target it follows the player's vehicle. A hard hit of the followed vehicle jolts
+// the view for a moment.
 class FollowCamera : public engine::Behaviour {
 public:
   static constexpr std::string_view kTypeName = "FollowCamera";
@@ -24,6 +25,7 @@ public:
         .Field("firstPersonOffset", &FollowCamera::firstPersonOffset)
         .Field("wheelOffset", &FollowCamera::wheelOffset)
         .Field("topHeight", &FollowCamera::topHeight)
+        .Field("shake", &FollowCamera::shake)
         .Op("ChangeCamera", &FollowCamera::ChangeCamera)
         .Op("SetView", &FollowCamera::SetView);
   }
@@ -39,8 +41,13 @@ public:
   engine::Vec3 firstPersonOffset{0, 2.4f, 4.5f};  // the driver's eyes, in the bus's space
   engine::Vec3 wheelOffset{1.6f, 0.8f, 3.2f};     // beside the front wheel, in the bus's space
   float topHeight = 30;
+  float shake = 0.25f;  // metres the view jolts on the hardest hit of the followed vehicle
+
+  static constexpr float kShakeSeconds = 0.45f;
 
   int View() const { return view_; }
+  // Where the shake has put the camera this frame, beside where it should stand.
+  engine::Vec3 ShakeOffset() const { return shakeOffset_; }
   // The next view, after 4 the first again.
   void ChangeCamera();
   // A view by number; other numbers are logged and ignored.
@@ -54,8 +61,14 @@ private:
   engine::SceneObject* Followed() const;
   void Place(bool snap);
 
+  void Shake();
+
   int view_ = 0;
-  bool snap_ = true;  // the next placement jumps instead of easing
+  bool snap_ = true;   // the next placement jumps instead of easing
+  int hitsSeen_ = -1;  // the followed vehicle's hard hits already shaken for
+  float shakeLeft_ = 0;
+  float shakeStrength_ = 0;
+  engine::Vec3 shakeOffset_;
 };
 
 }  // namespace packages

@@ -7,6 +7,7 @@
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BoxVolume.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -78,6 +79,9 @@ void VehicleController::Describe(engine::TypeBuilder<VehicleController>& t) {
       .Field("fullVolume", &VehicleController::fullVolume)
       .Field("idleRpm", &VehicleController::idleRpm)
       .Field("maxRpm", &VehicleController::maxRpm)
+      .Field("bumpSound", &VehicleController::bumpSound)
+      .Field("bumpVolume", &VehicleController::bumpVolume)
+      .Field("hardHitSpeed", &VehicleController::hardHitSpeed)
       .Field("arriveRadius", &VehicleController::arriveRadius);
   engine::Property(
       t, "speed", [](const VehicleController& v) { return v.Speed(); },
@@ -119,6 +123,7 @@ void VehicleController::Step(float dt) {
     forwardSpeed_ = 0;
     gear_ = 0;
     rpm_ = idleRpm;
+    driven_ = {};
     return;
   }
 
@@ -180,12 +185,33 @@ void VehicleController::Step(float dt) {
 
   body->velocity = forward * vf + sideways;
   body->angularVelocity = yawRate;
+  driven_ = body->velocity;
 
   forwardSpeed_ = vf;
   gear_ = gear;
   const float within = gear > 0 ? engine::Clamp01((vf - band * static_cast<float>(gear - 1)) / band) : 0.0f;
   const float load = gear != 0 ? 0.3f + 0.7f * within : 0.2f * throttle;
   rpm_ = idleRpm + (maxRpm - idleRpm) * engine::Clamp01(std::max(load, 0.25f * throttle));
+}
+
+// The speed a contact knocked off is what the step drove minus what is left after drag and the
+// push out of the obstacle; a light thing shoved aside takes almost nothing off.
+void VehicleController::OnCollisionEnter(engine::BoxVolume&) {
+  engine::PhysicsBody* body = Object().Get<engine::PhysicsBody>();
+  if (!body || body->isKinematic) return;
+  const float damping = std::max(0.0f, 1.0f - std::max(body->drag, 0.0f) * engine::Time::kFixedStep);
+  const float impact = engine::Length(Flat(driven_ * damping - body->velocity));
+  driven_ = body->velocity;  // a second contact in the same step is the same hit
+  const float hard = std::max(hardHitSpeed, 0.01f);
+  if (!(impact >= hard)) return;
+  ++hardHits_;
+  lastImpact_ = impact;
+  if (bumpSound && bumpSound->clip && bumpSound->IsActiveAndEnabled()) {
+    // Louder the harder, from a third of the volume at the threshold to all of it at 4 times.
+    const float hardness = engine::Clamp01((impact / hard - 1.0f) / 3.0f);
+    bumpSound->volume = std::max(bumpVolume, 0.0f) * (0.35f + 0.65f * hardness);
+    bumpSound->Play();
+  }
 }
 
 void VehicleController::Update() {

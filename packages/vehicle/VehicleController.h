@@ -8,6 +8,7 @@
 #include "packages/vehicle/VehicleSystem.h"
 
 namespace engine {
+class BoxVolume;
 class PhysicsBody;
 class SoundPlayer;
 }  // namespace engine
@@ -44,6 +45,11 @@ public:
   float fullVolume = 1;
   float idleRpm = 700;
   float maxRpm = 2600;
+  // A hard hit on something solid: the speed it knocks off (m/s) from hardHitSpeed up plays
+  // bumpSound, louder the harder, up to bumpVolume; the follow camera shakes with it.
+  engine::SoundPlayer* bumpSound = nullptr;
+  float bumpVolume = 1;
+  float hardHitSpeed = 2.5f;
 
   // Measured, read only: forward speed in km/h (negative in reverse), the gear (-1 reverse,
   // 0 standing, 1 up), engine revolutions, and the wheels' steering angle in degrees.
@@ -56,6 +62,9 @@ public:
   float SteerLock(float speedMs) const;
   // What the driver asked for in the last step.
   const DriverInput& LastInput() const { return input_; }
+  // Hard hits so far, and the speed the last one knocked off (m/s).
+  int HardHits() const { return hardHits_; }
+  float LastImpact() const { return lastImpact_; }
 
   // Autopilot: drives through the points in order at `speedKmh` (turning, accelerating and
   // braking through the same model as the player) and, past the last point, brakes and holds
@@ -95,6 +104,7 @@ public:
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+  void OnCollisionEnter(engine::BoxVolume& other) override;
 
   // One physics step, before the body's own step applies drag and moves it.
   void Step(float dt);
@@ -111,6 +121,9 @@ private:
   int gear_ = 0;
   DriverInput input_;
   bool reportedNoBody_ = false;
+  engine::Vec3 driven_;  // the velocity the last step gave the body, before contacts
+  int hardHits_ = 0;
+  float lastImpact_ = 0;
 
   bool autopilot_ = false;
   std::vector<engine::Vec3> route_;

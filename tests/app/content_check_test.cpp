@@ -3,16 +3,23 @@
 // a few seconds of each scene log no warning or error (an index the code finds out of range, a
 // missing reference, an unknown animator parameter all log one).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <variant>
 #include <vector>
 
+#include "app/ContentTools.h"
 #include "app/GameRuntime.h"
+#include "engine/anim/AnimationController.h"
 #include "engine/content/Content.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
@@ -20,6 +27,15 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Scenes.h"
+#include "engine/physics/BoxVolume.h"
+#include "engine/physics/Obb.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Widgets.h"
 #include "game/state/SceneNames.h"
 #include "game/state/Shared.h"
 #include "game/state/SharedState.h"
@@ -226,6 +242,232 @@ TEST(ParkingContent, EveryLevelHasARoute) {
     ASSERT_NE(route, nullptr) << group->Path() << " has no Route";
     EXPECT_GE(route->ChildCount(), 2u) << route->Path();
   }
+}
+
+// What a player sees of an image: its sprite's pixels (alpha-weighted) times its tint.
+engine::Color SeenColour(const engine::Image& image) {
+  engine::Color c = image.color;
+  const engine::Sprite* sprite = image.sprite;
+  if (!sprite || !sprite->texture || sprite->texture->pixels.empty()) return c;
+  const engine::Texture& t = *sprite->texture;
+  const int x0 = static_cast<int>(sprite->x), y0 = static_cast<int>(sprite->y);
+  const int w = sprite->w > 0 ? static_cast<int>(sprite->w) : t.width;
+  const int hgt = sprite->h > 0 ? static_cast<int>(sprite->h) : t.height;
+  double sum[3] = {0, 0, 0}, weight = 0;
+  for (int y = y0; y < y0 + hgt && y < t.height; ++y)
+    for (int x = x0; x < x0 + w && x < t.width; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) + x) * 4;
+      const double a = t.pixels[i + 3] / 255.0;
+      for (int k = 0; k < 3; ++k) sum[k] += a * t.pixels[i + k] / 255.0;
+      weight += a;
+    }
+  if (weight <= 0) return c;
+  c.r *= static_cast<float>(sum[0] / weight);
+  c.g *= static_cast<float>(sum[1] / weight);
+  c.b *= static_cast<float>(sum[2] / weight);
+  return c;
+}
+
+double Luminance(engine::Color c) {
+  auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+double Contrast(engine::Color a, engine::Color b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every label of the interface reads against the panel it sits on: its nearest enclosing
+// image, as the player sees it (sprite times tint). Two to one is the least the game's large,
+// bold texts stay readable at.
+TEST(InterfaceContent, LabelsStandOutFromThePanelsTheySitOn) {
+  for (const char* name : {"MainMenu", "city", "parking", "Menu"}) {
+    auto run = MakeRun();
+    game::Shared(*run).store.carNumber = 1;
+    run->GetScenes().LoadNow(name);
+    EachBehaviour(*run, [&](engine::Behaviour& b) {
+      auto* label = dynamic_cast<engine::TextLabel*>(&b);
+      if (!label || label->color.a < 0.5f) return;
+      for (engine::SceneObject* o = label->Object().Parent(); o; o = o->Parent()) {
+        const engine::Image* panel = o->Get<engine::Image>();
+        if (!panel) continue;
+        const engine::Color behind = SeenColour(*panel);
+        if (behind.a < 0.5f) break;  // a see-through panel: what shows is the scene behind it
+        EXPECT_GE(Contrast(label->color, behind), 2.0)
+            << name << ": " << label->Object().Path() << " (\"" << label->text << "\") on " << o->Path();
+        break;
+      }
+    });
+  }
+}
+
+// The box a unit primitive fills on its object.
+engine::Obb MeshBox(const engine::SceneObject& o) {
+  const engine::Transform& t = o.GetTransform();
+  engine::Obb box;
+  box.center = t.Position();
+  const engine::Quat q = t.Rotation();
+  box.axis[0] = q * engine::Vec3{1, 0, 0};
+  box.axis[1] = q * engine::Vec3{0, 1, 0};
+  box.axis[2] = q * engine::Vec3{0, 0, 1};
+  const engine::Vec3 s = t.LossyScale();
+  box.half = {std::fabs(s.x) / 2, std::fabs(s.y) / 2, std::fabs(s.z) / 2};
+  return box;
+}
+
+bool Moves(const engine::SceneObject& o) {
+  for (const engine::SceneObject* p = &o; p; p = p->Parent())
+    if (p->Get<engine::PhysicsBody>() || p->Get<engine::AnimationController>()) return true;
+  return false;
+}
+
+// What stands on the ground at the height of a bus's body, in any career level, is solid to the
+// bus: each such part of a prop meets a solid volume. Things that move (the bus, traffic, the
+// train, people, barriers) have volumes of their own or none on purpose.
+TEST(CityContent, WhatStandsInTheBusesWayIsSolid) {
+  constexpr float kCovered = 0.2f;  // a window pane or door leaf this close to a solid wall is covered by it
+  std::map<std::string, std::string, std::less<>> loose;
+  for (int level = 0; level < 12; ++level) {
+    auto run = MakeRun();
+    game::Shared(*run).store.carNumber = 1;
+    game::Shared(*run).MainMenu.LevelNumber = level;
+    run->GetScenes().LoadNow(game::scenes::city);
+    run->Frame(1.0f / 60);
+    std::vector<engine::Obb> solids;
+    EachBehaviour(*run, [&](engine::Behaviour& b) {
+      auto* v = dynamic_cast<engine::BoxVolume*>(&b);
+      if (v && !v->isTrigger && v->IsActiveAndEnabled() && !Moves(v->Object())) solids.push_back(v->WorldBox());
+    });
+    EachBehaviour(*run, [&](engine::Behaviour& b) {
+      auto* mesh = dynamic_cast<engine::MeshRenderer*>(&b);
+      if (!mesh || !mesh->IsActiveAndEnabled() || Moves(mesh->Object())) return;
+      if (mesh->primitive == engine::MeshPrimitive::Plane || mesh->primitive == engine::MeshPrimitive::Quad) return;
+      const engine::Obb box = MeshBox(mesh->Object());
+      if (box.Min().y > 1.5f || box.Max().y < 0.5f) return;  // above the bus's roof line or flat on the road
+      for (const engine::Obb& solid : solids)
+        if (engine::Overlaps(box, solid, kCovered)) return;
+      loose.emplace(mesh->Object().Path(), "level " + std::to_string(level));
+    });
+  }
+  for (const auto& [path, where] : loose) ADD_FAILURE() << path << " (" << where << ") is not solid";
+}
+
+void MeshBoxes(const engine::SceneObject& o, std::vector<engine::Obb>& out) {
+  if (o.Get<engine::MeshRenderer>()) out.push_back(MeshBox(o));
+  for (std::size_t i = 0; i < o.ChildCount(); ++i) MeshBoxes(o.Child(i), out);
+}
+
+std::vector<engine::Vec3> Corners(const engine::Obb& b) {
+  std::vector<engine::Vec3> out;
+  for (float i : {-1.0f, 1.0f})
+    for (float j : {-1.0f, 1.0f})
+      for (float k : {-1.0f, 1.0f})
+        out.push_back(b.center + b.axis[0] * (i * b.half.x) + b.axis[1] * (j * b.half.y) + b.axis[2] * (k * b.half.z));
+  return out;
+}
+
+// Whether the sight line from eye to a point passes through the box (sampled finely).
+bool Hides(const engine::Obb& box, engine::Vec3 eye, engine::Vec3 point) {
+  engine::Obb dot;
+  dot.half = {0.01f, 0.01f, 0.01f};
+  for (int i = 1; i < 400; ++i) {
+    dot.center = eye + (point - eye) * (static_cast<float>(i) / 400.0f);
+    if (engine::Overlaps(dot, box)) return true;
+  }
+  return false;
+}
+
+// A world point on the screen of this size, in pixels from the bottom left.
+engine::Vec2 OnScreen(const engine::SceneObject& camera, engine::Vec3 world, float width, float height) {
+  const engine::Vec3 c = camera.GetTransform().InverseTransformPoint(world);
+  const float t = std::tan(camera.Get<engine::Camera>()->fieldOfView * 0.5f * engine::kDegToRad);
+  return {(c.x / (c.z * t * width / height) + 1) * 0.5f * width, (c.y / (c.z * t) + 1) * 0.5f * height};
+}
+
+// The street dressing of the main menu keeps clear of the display bus: the bus stop's shelter
+// cuts through no model (the longest is 14.5 m, the tallest almost 4 m) and stands nowhere on
+// the menu camera's sight of a bus; the company's plate lies over the bus as the menu shows it.
+TEST(MainMenuContent, TheStreetKeepsClearOfTheDisplayBus) {
+  auto run = MakeRun();
+  run->GetPrefs().SetInt("onceOnce", 1);
+  run->GetScenes().LoadNow(game::scenes::MainMenu);
+  for (int i = 0; i < 10; ++i) run->Frame(1.0f / 60);
+  engine::Scene& scene = run->ActiveScene();
+  auto root = [&](std::string_view name) -> engine::SceneObject* {
+    for (std::size_t i = 0; i < scene.RootCount(); ++i)
+      if (scene.Root(i).Name() == name) return &scene.Root(i);
+    return nullptr;
+  };
+  engine::SceneObject* garage = root("Garage");
+  engine::SceneObject* street = root("Street");
+  engine::SceneObject* camera = root("StartCamera");
+  ASSERT_TRUE(garage && street && camera);
+  engine::SceneObject* shelter = street->FindChild("Shelter");
+  ASSERT_NE(shelter, nullptr);
+  std::vector<engine::Obb> stop;
+  MeshBoxes(*shelter, stop);
+  const engine::Vec3 eye = camera->GetTransform().Position();
+  for (int n = 1; n <= 7; ++n) {
+    engine::SceneObject* model = garage->FindChild("DisplayBus/Bus" + std::to_string(n));
+    ASSERT_NE(model, nullptr) << n;
+    std::vector<engine::Obb> bus;
+    MeshBoxes(*model, bus);
+    bool cuts = false, hides = false;
+    for (const engine::Obb& part : bus)
+      for (const engine::Obb& s : stop) {
+        cuts = cuts || engine::Overlaps(part, s);
+        for (const engine::Vec3& corner : Corners(part)) hides = hides || Hides(s, eye, corner);
+      }
+    EXPECT_FALSE(cuts) << "the shelter cuts into bus " << n;
+    EXPECT_FALSE(hides) << "the shelter stands before bus " << n << " in the menu's view";
+  }
+
+  // The plate over bus 1's body, seen from the menu camera on the default screen.
+  engine::SceneObject* plate = root("Canvas")->FindChild("Main/BusPlate");
+  engine::SceneObject* body = garage->FindChild("DisplayBus/Bus1/Body");
+  ASSERT_TRUE(plate && body);
+  const engine::Rect r = engine::ScreenRectOf(*plate);
+  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+  for (const engine::Vec3& corner : Corners(MeshBox(*body))) {
+    const engine::Vec2 p = OnScreen(*camera, corner, 1280, 720);
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  EXPECT_GE(r.x, x0);
+  EXPECT_LE(r.x + r.width, x1);
+  EXPECT_GE(r.y, y0) << "the plate's foot is on the bus, not on the pavement under it";
+  EXPECT_LE(r.y + r.height, y1);
+}
+
+// The content check starts every scene as play does, each career level in each mode and each
+// parking level, and fails on a single warning logged on the way.
+TEST(CheckContent, StartsEveryLevelOfTheShippedContentQuietly) {
+  std::ostringstream out;
+  EXPECT_EQ(app::CheckContent(ContentDir().string(), {}, out), 0) << out.str();
+  EXPECT_EQ(out.str().find("warning"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("city started 36 ways: ok"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("parking started 10 ways: ok"), std::string::npos) << out.str();
+}
+
+TEST(CheckContent, FailsOnAWarningLoggedWhileAScenesStarts) {
+  // The shipped content beside one scene that builds cleanly but warns when it starts.
+  const fs::path dir = fs::temp_directory_path() / ("busline-check-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes");
+  for (const char* entry : {"config.json", "assets.json", "assets", "generated", "prefabs"})
+    fs::create_symlink(fs::absolute(ContentDir() / entry), dir / entry);
+  std::ofstream(dir / "scenes" / "Warns.scene.json") << R"({"objects": [
+    {"name": "Statue"},
+    {"name": "Officer", "components": [{"type": "policeman", "Character": "Statue"}]}
+  ]})";
+  std::ostringstream out;
+  EXPECT_EQ(app::CheckContent(dir.string(), {"Warns"}, out), 1);
+  EXPECT_NE(out.str().find("Warns: ok"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Warns (start): warning: policeman on Officer: Character has no animation controller"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("Warns started 1 way: 1 warning(s) or error(s)"), std::string::npos) << out.str();
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "app/GameRuntime.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scenes.h"
 #include "game/state/Keys.h"
 #include "game/state/Shared.h"
 
@@ -82,4 +86,31 @@ TEST(Runtime, ACorruptStoreIsKeptAsideAndTheGameStarts) {
   EXPECT_EQ(kept, 1);
   EXPECT_TRUE(run->GetLog().Contains("prefs.db.broken-")) << "the move is reported";
   run->Frame(1.0f / 60);
+}
+
+// The first scene a run opens, as `--load` names it: a level opened without the menu starts
+// quietly with the free bus; the menu itself leaves the choice to its store; an unknown scene
+// is refused with its name.
+TEST(Runtime, OpensTheFirstSceneWithoutWarnings) {
+  struct Case {
+    std::optional<std::string> scene;
+    std::string active;
+    int carNumber;
+  };
+  for (const Case& c : {Case{std::nullopt, "MainMenu", 1}, Case{"city", "city", 1}, Case{"parking", "parking", 1},
+                        Case{"Menu", "Menu", 1}}) {
+    SCOPED_TRACE(c.active);
+    app::GameOptions o = app::QuietOptions(Options("unused").contentDir);
+    auto run = app::MakeGameRuntime(o);
+    std::string why;
+    ASSERT_TRUE(app::OpenFirstScene(*run, c.scene, why)) << why;
+    for (int i = 0; i < 30; ++i) run->Frame(1.0f / 60);
+    EXPECT_EQ(run->GetScenes().ActiveName(), c.active);
+    EXPECT_EQ(game::Shared(*run).store.carNumber, c.carNumber);
+    for (const auto& line : run->GetLog().Lines()) EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
+  }
+  auto run = app::MakeGameRuntime(app::QuietOptions(Options("unused").contentDir));
+  std::string why;
+  EXPECT_FALSE(app::OpenFirstScene(*run, "Nowhere", why));
+  EXPECT_EQ(why, "there is no scene \"Nowhere\"");
 }

@@ -364,6 +364,45 @@ TEST(PhysicsContacts, TwoDynamicBodiesShareThePushByMass) {
   EXPECT_NEAR(heavy.GetTransform().Position().x, 1.25f, 1e-4);
 }
 
+// A heavy body driving into a light one at rest shoves it along instead of stopping dead:
+// both go on at the common speed the masses give, and keep touching with one collision event.
+TEST(PhysicsContacts, AHeavyBodyShovesALightOneAlong) {
+  Harness h;
+  auto& busObject = h.Make("Bus");
+  auto& bus = busObject.Add<PhysicsBody>();
+  bus.mass = 12000;
+  Volume(busObject, {2, 2, 4}, false);
+  auto& busLog = busObject.Add<Recorder>();
+  auto& coneObject = h.Make("Cone");
+  coneObject.GetTransform().SetPosition({0, 0, 3});
+  auto& cone = coneObject.Add<PhysicsBody>();
+  cone.mass = 8;
+  cone.drag = 2;
+  Volume(coneObject, {0.6f, 1, 0.6f}, false);
+  for (int i = 0; i < 50; ++i) {
+    bus.velocity = {0, 0, 4};  // the driver keeps pressing on
+    h.Frame(kStep);
+  }
+  EXPECT_GT(bus.GetTransform().Position().z, 3.5f) << "the bus went on";
+  EXPECT_GT(coneObject.GetTransform().Position().z, 6.0f) << "the cone went ahead of it";
+  EXPECT_NEAR(cone.velocity.z, 4, 0.2f);
+  EXPECT_EQ(busLog.heard, Heard{"hit Cone"});
+
+  // The momentum the pair keeps: 1 kg at 3 m/s meets 3 kg at rest and both go on at 0.75 m/s.
+  Harness h2;
+  auto& light = h2.Make("Light");
+  auto& lightBody = light.Add<PhysicsBody>();
+  lightBody.velocity = {3, 0, 0};
+  Volume(light, {2, 2, 2}, false);
+  auto& heavy = h2.Make("Heavy");
+  heavy.Add<PhysicsBody>().mass = 3;
+  Volume(heavy, {2, 2, 2}, false);
+  heavy.GetTransform().SetPosition({2.04f, 0, 0});
+  h2.Frame(kStep);
+  EXPECT_NEAR(lightBody.velocity.x, 0.75f, 1e-4);
+  EXPECT_NEAR(heavy.Get<PhysicsBody>()->velocity.x, 0.75f, 1e-4);
+}
+
 TEST(PhysicsQueries, RaycastFindsTheNearestSolidVolume) {
   Route r;
   Volume(r.bus->Object(), {2, 2, 4}, false);

@@ -113,16 +113,16 @@ protected:
   void Start(int level = 0) {
     Shared(h.Rt()).MainMenu.levelNo = level;
     h.Load("parking");
-    hurdle = Tagged("hurdle");
     finish = Tagged("Finish");
     h.Frame();
   }
-  void Hit() { p.player->OnCollisionEnter(*hurdle); }
+  // A hit on a hurdle not touched before.
+  void Hit() { p.player->OnCollisionEnter(*Tagged("hurdle")); }
   void Finish() { p.player->OnTriggerEnter(*finish); }
   GamePlayParkingStatics& Statics() { return Shared(h.Rt()).GamePlayParking; }
   // Obstacles and the finish, fed to the bus's handler directly; far off the bus's way.
   BoxVolume* Tagged(const char* tag) {
-    SceneObject& o = h.Make(std::string("Thing_") + tag);
+    SceneObject& o = h.Make(std::string("Thing_") + tag + std::to_string(++things));
     o.SetTag(tag);
     o.GetTransform().SetPosition({500, -100, 500});
     return &o.Add<BoxVolume>();
@@ -130,8 +130,8 @@ protected:
 
   Harness h;
   ParkingScene p;
-  BoxVolume* hurdle = nullptr;
   BoxVolume* finish = nullptr;
+  int things = 0;
 
   void SetUp() override { Start(); }
 };
@@ -230,6 +230,58 @@ TEST_F(Parking, HitsAreCountedFromSolidObstaclesAndObstacleVolumes) {
   h.Seconds(2);  // against the wall
   EXPECT_EQ(p.player->chance, 1);
   EXPECT_LT(p.bus->GetTransform().Position().z + 5, 39.6f) << "the wall stopped the bus";
+}
+
+// One bump is one hit: the bus's several volumes meeting the hurdle, or the contact opening
+// and closing while the bus scrapes along, count once; the same hurdle met again after the bus
+// was clear of it for a while is a new bump.
+TEST_F(Parking, OneBumpOnAHurdleCostsOneChance) {
+  auto& second = p.bus->CreateChild("Stopper").Add<BoxVolume>();  // a second volume of the bus
+  second.size = {2.5f, 1, 2};
+  second.center = {0, 0.5f, 4};
+  SceneObject& post = h.Make("Post");
+  post.SetTag("hurdle");
+  post.GetTransform().SetPosition({0, 0, 8});
+  post.Add<BoxVolume>().size = {6, 2, 1};
+  p.huds[0]->SoundStart();
+  p.body->velocity = {0, 0, 4};
+  h.Seconds(1.5);  // both volumes against the post; the bus stands
+  EXPECT_EQ(p.player->chance, 2);
+  for (int i = 0; i < 4; ++i) {  // backs off a hand's width and touches again, four times
+    p.body->velocity = {0, 0, -2};
+    h.Frames(3);
+    p.body->velocity = {0, 0, 4};
+    h.Frames(10);
+  }
+  EXPECT_EQ(p.player->chance, 2) << "a scrape that opens and closes is still one bump";
+  p.body->velocity = {0, 0, -4};
+  h.Seconds(0.5);
+  p.body->velocity = {};
+  h.Seconds(PlayerParking::kSameBumpSeconds + 0.1);
+  p.body->velocity = {0, 0, 4};
+  h.Seconds(1);
+  EXPECT_EQ(p.player->chance, 1) << "clear of it for a while, then a new bump";
+  EXPECT_EQ(p.Label(0), "1 / 3");
+}
+
+// A traffic cone is light and loose: the bus shoves it ahead and drives on, at one hit.
+TEST_F(Parking, TheBusShovesAConeAlong) {
+  SceneObject& cone = h.Make("Cone");
+  cone.SetTag("hurdle");
+  cone.GetTransform().SetPosition({0, 0, 8});
+  auto& coneBody = cone.Add<PhysicsBody>();
+  coneBody.mass = 8;
+  coneBody.drag = 3;
+  cone.Add<BoxVolume>().size = {0.6f, 0.9f, 0.6f};
+  p.body->mass = 12000;
+  p.huds[0]->SoundStart();
+  for (int i = 0; i < 180; ++i) {
+    p.body->velocity = {0, 0, 4};  // the driver keeps on the throttle
+    h.Frame();
+  }
+  EXPECT_GT(p.bus->GetTransform().Position().z, 10) << "not stopped dead";
+  EXPECT_GT(cone.GetTransform().Position().z, p.bus->GetTransform().Position().z + 5) << "the cone went ahead";
+  EXPECT_EQ(p.player->chance, 2);
 }
 
 TEST_F(Parking, ReachingTheFinishRatesByChancesLeftThenShowsTheCompletionPanel) {

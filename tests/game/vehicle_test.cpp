@@ -259,6 +259,74 @@ TEST_F(Vehicle, EngineSoundIsUpdatedOnlyWhileTheEngineHasBeenStarted) {
   EXPECT_FALSE(sound.IsPlaying()) << "switched off again, nothing restarts it";
 }
 
+// A hard hit on something solid is felt: the bump sound plays, louder the harder, and the
+// follow camera jolts for a moment; a touch at walking pace, or shoving a light thing aside, is not.
+TEST_F(Vehicle, AHardHitPlaysTheBumpAndShakesTheCamera) {
+  auto& clip = h.Rt().GetAssets().Add<engine::SoundClip>("bump");
+  clip.length = 0.9f;
+  auto& bump = h.Add<engine::SoundPlayer>("Bus/Bump");
+  bump.clip = &clip;
+  car->bumpSound = &bump;
+  car->bumpVolume = 0.8f;
+  auto& camera = h.Add<FollowCamera>("Camera");
+  camera.target = bus;
+  auto& wall = h.Make("Wall");
+  wall.GetTransform().SetPosition({0, 0, 30});
+  wall.Add<engine::BoxVolume>().size = {20, 6, 1};
+
+  struct Case {
+    const char* what;
+    float speedKmh;
+    bool hard;
+  };
+  for (const Case& c : {Case{"walking pace", 6, false}, Case{"town speed", 30, true}, Case{"flat out", 60, true}}) {
+    SCOPED_TRACE(c.what);
+    bus->GetTransform().SetPosition({0, 0, 30 - 0.5f - 5.5f - 1.5f});  // 1.5 m short of the wall
+    body->velocity = {0, 0, c.speedKmh / 3.6f};
+    bump.Stop();
+    const int hits = car->HardHits();
+    bool played = false;
+    for (int i = 0; i < 90; ++i) {  // coasting into it
+      h.Frame();
+      played = played || bump.IsPlaying();
+    }
+    EXPECT_NEAR(Position().z, 30 - 0.5f - 5.5f, 0.05f) << "stopped at the wall";
+    EXPECT_EQ(car->HardHits(), hits + (c.hard ? 1 : 0));
+    EXPECT_EQ(played, c.hard);
+    if (c.hard) {
+      EXPECT_NEAR(car->LastImpact(), c.speedKmh / 3.6f, 1.0f);
+      EXPECT_GT(bump.volume, 0.25f);
+      EXPECT_LE(bump.volume, 0.8f);
+    }
+  }
+  EXPECT_FLOAT_EQ(bump.volume, 0.8f) << "the hardest hit plays at the full bump volume";
+
+  // The jolt: a frame after a hit the camera stands off its place, and settles once it is over.
+  bus->GetTransform().SetPosition({0, 0, 20});
+  body->velocity = {0, 0, 30 / 3.6f};
+  float jolt = 0;
+  for (int i = 0; i < 90; ++i) {
+    h.Frame();
+    jolt = std::max(jolt, engine::Length(camera.ShakeOffset()));
+  }
+  EXPECT_GT(jolt, 0.05f);
+  EXPECT_LE(jolt, camera.shake + 1e-4f);
+  h.Seconds(FollowCamera::kShakeSeconds);
+  EXPECT_EQ(camera.ShakeOffset(), Vec3{}) << "over";
+
+  // A light body shoved along takes almost no speed off: no bump.
+  auto& cone = h.Make("Cone");
+  cone.GetTransform().SetPosition({5, 0, 14});
+  cone.Add<PhysicsBody>().mass = 8;
+  cone.Add<engine::BoxVolume>().size = {0.6f, 1, 0.6f};
+  bus->GetTransform().SetPosition({5, 0, 0});
+  body->velocity = {0, 0, 30 / 3.6f};
+  const int before = car->HardHits();
+  h.Seconds(1.5);
+  EXPECT_EQ(car->HardHits(), before);
+  EXPECT_GT(cone.GetTransform().Position().z, 15) << "shoved ahead";
+}
+
 TEST(FollowCameraViews, PublishesItsViewCyclesThroughFourAndWithdrawsWhenGone) {
   Harness h;
   VehicleSystem& s = VehicleSystem::Of(h.Rt());

@@ -265,6 +265,28 @@ TEST(WorldAnimators, RotObjectTurnsOnlyForADragInTheUpperHalf) {
   }
 }
 
+// The middle is the integer half of the height: on an odd height a touch just above it turns
+// although it lies below the fractional middle.
+TEST(WorldAnimators, RotObjectSplitsTheScreenAtTheIntegerHalf) {
+  struct Case {
+    int height;
+    float y;
+    bool turns;
+  };
+  for (const Case& c : {Case{601, 300.5f, true}, Case{601, 300.25f, true}, Case{601, 300.0f, false},
+                        Case{601, 301.0f, true}, Case{600, 300.5f, true}, Case{600, 300.0f, false},
+                        Case{600, 299.5f, false}, Case{3, 1.5f, true}, Case{3, 1.0f, false}}) {
+    SCOPED_TRACE(testing::Message() << c.height << " high, touch at " << c.y);
+    Drag d;
+    d.ui.SetScreenSize(800, c.height);
+    d.ui.PointerDown(0, {400, c.y});
+    d.h.Frame();
+    d.ui.PointerMove(0, {420, c.y});
+    d.h.Frame();
+    EXPECT_EQ(std::abs(engine::WrapAngle(d.Yaw())) > 1.0f, c.turns);
+  }
+}
+
 // One step of the drag by hand: last 0, a move of mx = +2 (20 px) and my = 0.
 TEST(WorldAnimators, RotObjectFollowsItsFourComparisonsInOrder) {
   Drag d;
