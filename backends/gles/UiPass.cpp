@@ -130,8 +130,7 @@ void Renderer::Impl::DrawUiObject(const engine::SceneObject& o, const engine::Re
     const engine::SceneObject& child = o.Child(i);
     if (!child.ActiveInHierarchy() || child.IsDestroyPending()) continue;
     if (const engine::Canvas* nested = child.Get<engine::Canvas>(); nested && nested->Enabled()) continue;  // own turn
-    const engine::UiRect* r = child.Get<engine::UiRect>();
-    DrawUiObject(child, r ? r->Place(rect, scale) : rect, scale);
+    DrawUiObject(child, engine::ChildRect(child, rect, scale), scale);
   }
 }
 
