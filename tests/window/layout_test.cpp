@@ -5,10 +5,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "app/GameRuntime.h"
 #include "app/ScenarioActions.h"
+#include "backends/gles/Text.h"
 #include "engine/core/SceneObject.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
 
@@ -48,36 +53,229 @@ TEST(UiLayout, AnchoredImageIsHitWhereItIsDrawn) {
   }
 }
 
-// Every button the main menu shows at its start can be pressed at its centre on every screen:
-// no other graphic lies over it and it lies on the screen.
-TEST(UiLayout, MainMenuButtonsAreReachable) {
-  if (!fs::exists(Source() + "/content/scenes/MainMenu.scene.json")) GTEST_SKIP() << "no main menu yet";
-  auto rt = MakeRun();
-  rt->GetScenes().LoadNow("MainMenu");
-  ASSERT_EQ(rt->GetScenes().ActiveName(), "MainMenu");
-  engine::UiSystem& ui = engine::UiSystem::Of(*rt);
-  for (const auto& s : kScreens) {
-    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+// The shapes a player brings: tablets, desktop windows, phones held sideways with their notch.
+struct Shape {
+  int width, height;
+  engine::Insets insets;
+  const char* name;
+};
+const Shape kShapes[] = {
+    {1024, 768, {}, "4:3 tablet"},
+    {900, 600, {}, "3:2 window"},
+    {1280, 720, {}, "16:9"},
+    {2532, 1170, {141, 141, 0, 0}, "19.5:9 phone with its notch"},
+    {844, 390, {47, 47, 0, 0}, "19.5:9 small phone with its notch"},
+    {2560, 1080, {}, "21:9"},
+};
+
+bool Takes(const engine::Behaviour& b) {
+  if (!b.IsActiveAndEnabled()) return false;
+  if (auto* w = dynamic_cast<const engine::Button*>(&b)) return w->interactable;
+  if (auto* w = dynamic_cast<const engine::Slider*>(&b)) return w->interactable;
+  if (auto* w = dynamic_cast<const engine::DropDown*>(&b)) return w->interactable;
+  if (auto* w = dynamic_cast<const engine::TextInput*>(&b)) return w->interactable;
+  return dynamic_cast<const engine::PointerTrigger*>(&b) != nullptr;
+}
+
+bool IsWidget(const engine::SceneObject& o) {
+  for (const auto& c : o.Components())
+    if (Takes(*c)) return true;
+  return false;
+}
+
+bool Within(const engine::SceneObject* o, const engine::SceneObject& root) {
+  for (; o; o = o->Parent())
+    if (o == &root) return true;
+  return false;
+}
+
+void Walk(engine::SceneObject& o, const std::function<void(engine::SceneObject&)>& visit) {
+  visit(o);
+  for (std::size_t c = 0; c < o.ChildCount(); ++c) Walk(o.Child(c), visit);
+}
+
+bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
+  constexpr float kSlack = 0.5f;
+  return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+         inner.x + inner.width <= outer.x + outer.width + kSlack &&
+         inner.y + inner.height <= outer.y + outer.height + kSlack;
+}
+
+std::string Describe(const engine::Rect& r) {
+  return "(" + std::to_string(static_cast<int>(r.x)) + ", " + std::to_string(static_cast<int>(r.y)) + ") " +
+         std::to_string(static_cast<int>(r.width)) + "x" + std::to_string(static_cast<int>(r.height));
+}
+
+// Checks every interactable widget and every label shown within `part` on the current screen:
+// wholly inside the safe area, reached by a tap at its centre and near its corners (a widget of
+// its own inside it may take a corner), and every label's text inside its rectangle as the
+// renderer lays it out. A widget that a later sibling widget covers wholly is locked under it
+// (a level's lock, an item's overlay), not crowded: the cover is checked instead.
+class ScreenCheck {
+public:
+  explicit ScreenCheck(engine::Runtime& rt) : ui_(engine::UiSystem::Of(rt)) {}
+
+  void Check(engine::SceneObject& part) {
+    const engine::Rect safe = engine::SafeRect(ui_);
+    Walk(part, [&](engine::SceneObject& o) {
+      if (!o.ActiveInHierarchy() || !engine::RootCanvasOf(o) || !CanvasShown(o)) return;
+      const engine::Rect r = engine::ScreenRectOf(o);
+      if (IsWidget(o) && !LockedUnder(o, r)) CheckWidget(o, r, safe);
+      if (const auto* label = o.Get<engine::TextLabel>(); label && label->IsActiveAndEnabled()) CheckText(o, *label, r);
+    });
+  }
+
+private:
+  // A disabled canvas draws nothing and takes no taps.
+  static bool CanvasShown(const engine::SceneObject& o) {
+    for (const engine::SceneObject* p = &o; p; p = p->Parent())
+      if (const auto* c = p->Get<engine::Canvas>(); c && !c->Enabled()) return false;
+    return true;
+  }
+
+  static bool LockedUnder(const engine::SceneObject& o, const engine::Rect& r) {
+    const engine::SceneObject* parent = o.Parent();
+    if (!parent) return false;
+    for (std::size_t i = o.SiblingIndex() + 1; i < parent->ChildCount(); ++i) {
+      const engine::SceneObject& cover = parent->Child(i);
+      if (cover.ActiveInHierarchy() && IsWidget(cover) && Inside(r, engine::ScreenRectOf(cover))) return true;
+    }
+    return false;
+  }
+
+  void CheckWidget(engine::SceneObject& o, const engine::Rect& r, const engine::Rect& safe) {
+    const bool backdrop = o.Get<engine::UiRect>() && o.Get<engine::UiRect>()->ignoreSafeArea;
+    EXPECT_TRUE(Inside(r, backdrop ? ui_.ScreenRect() : safe))
+        << o.Path() << " at " << Describe(r) << " is not wholly inside " << Describe(safe);
+    const float inX = std::min(8.0f, r.width / 4), inY = std::min(8.0f, r.height / 4);
+    const engine::Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    const engine::SceneObject* atCentre = ui_.TargetAt(centre);
+    EXPECT_EQ(atCentre, &o) << o.Path() << " is covered at its centre by " << (atCentre ? atCentre->Path() : "nothing");
+    for (const engine::Vec2 p :
+         {engine::Vec2{r.x + inX, r.y + inY}, engine::Vec2{r.x + r.width - inX, r.y + inY},
+          engine::Vec2{r.x + inX, r.y + r.height - inY}, engine::Vec2{r.x + r.width - inX, r.y + r.height - inY}}) {
+      const engine::SceneObject* hit = ui_.TargetAt(p);
+      EXPECT_TRUE(Within(hit, o)) << o.Path() << " is covered near a corner (" << p.x << ", " << p.y << ") by "
+                                  << (hit ? hit->Path() : "nothing");
+    }
+  }
+
+  void CheckText(const engine::SceneObject& o, const engine::TextLabel& label, const engine::Rect& r) {
+    if (label.text.empty()) return;
+    const float scale = engine::CanvasScaleOf(o);
+    const int px = static_cast<int>(std::lround(static_cast<float>(std::max(1, label.fontSize)) * scale));
+    backends::gles::FontAtlas* font = fonts_.Get(label.font ? label.font->source : std::string(), px);
+    ASSERT_NE(font, nullptr);
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    backends::gles::LayoutText(*font, label.text, r, label.alignment, [&](const backends::gles::GlyphQuad& q) {
+      left = std::min(left, q.x0), right = std::max(right, q.x1);
+      bottom = std::min(bottom, q.y0), top = std::max(top, q.y1);
+    });
+    if (left > right) return;  // only blanks
+    // A glyph's ink may reach a pixel or two past its advance; descenders a little further.
+    const float slack = 2 + 0.1f * static_cast<float>(px);
+    EXPECT_TRUE(left >= r.x - slack && right <= r.x + r.width + slack && bottom >= r.y - slack &&
+                top <= r.y + r.height + slack)
+        << o.Path() << ": \"" << label.text << "\" at " << px << " px takes (" << left << ".." << right << ", "
+        << bottom << ".." << top << "), its rectangle is " << Describe(r);
+  }
+
+  engine::UiSystem& ui_;
+  backends::gles::Fonts fonts_;
+};
+
+// The parts of a scene's interface that are hidden at its start and hold a widget: the panels,
+// pop-ups and alternatives that the game shows in their turn.
+std::vector<engine::SceneObject*> HiddenParts(engine::Runtime& rt) {
+  std::vector<engine::SceneObject*> parts;
+  for (std::size_t i = 0; i < rt.ActiveScene().RootCount(); ++i)
+    Walk(rt.ActiveScene().Root(i), [&](engine::SceneObject& o) {
+      if (o.ActiveSelf() || !engine::RootCanvasOf(o)) return;
+      bool holdsWidget = false;
+      Walk(o, [&](engine::SceneObject& d) {
+        for (const auto& c : d.Components())
+          if (dynamic_cast<const engine::Button*>(c.get()) || dynamic_cast<const engine::Slider*>(c.get()) ||
+              dynamic_cast<const engine::DropDown*>(c.get()) || dynamic_cast<const engine::TextInput*>(c.get()))
+            holdsWidget = true;
+      });
+      if (holdsWidget) parts.push_back(&o);
+    });
+  return parts;
+}
+
+// Shows a hidden part as the game would: with its hidden ancestors, in place of a sibling
+// interface that sits exactly where it does (the play button's pause twin, the wheel HUD's
+// button twin); undone when it goes out of scope.
+class Shown {
+public:
+  Shown(engine::Runtime& rt, engine::SceneObject& part) {
+    for (engine::SceneObject* o = &part; o; o = o->Parent())
+      if (!o->ActiveSelf()) shown_.push_back(o);
+    std::vector<engine::SceneObject*> siblings;
+    if (engine::SceneObject* parent = part.Parent()) {
+      for (std::size_t i = 0; i < parent->ChildCount(); ++i) siblings.push_back(&parent->Child(i));
+    } else {
+      for (std::size_t i = 0; i < rt.ActiveScene().RootCount(); ++i) siblings.push_back(&rt.ActiveScene().Root(i));
+    }
+    const engine::Rect own = engine::ScreenRectOf(part);
+    for (engine::SceneObject* sibling : siblings)
+      if (sibling != &part && sibling->ActiveSelf() && engine::RootCanvasOf(*sibling) &&
+          engine::ScreenRectOf(*sibling) == own)
+        hidden_.push_back(sibling);
+    for (engine::SceneObject* o : hidden_) o->SetActive(false);
+    for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) (*it)->SetActive(true);
+  }
+  ~Shown() {
+    for (engine::SceneObject* o : shown_) o->SetActive(false);
+    for (engine::SceneObject* o : hidden_) o->SetActive(true);
+  }
+  Shown(const Shown&) = delete;
+  Shown& operator=(const Shown&) = delete;
+
+private:
+  std::vector<engine::SceneObject*> shown_, hidden_;
+};
+
+void CheckEveryShape(engine::Runtime& rt, engine::SceneObject* part) {
+  engine::UiSystem& ui = engine::UiSystem::Of(rt);
+  ScreenCheck check(rt);
+  for (const Shape& s : kShapes) {
+    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " (" + s.name + ")");
     ui.SetScreenSize(s.width, s.height);
-    rt->Frame(1.0f / 60);
-    std::vector<engine::Button*> buttons;
-    for (std::size_t i = 0; i < rt->ActiveScene().RootCount(); ++i) {
-      std::function<void(engine::SceneObject&)> walk = [&](engine::SceneObject& o) {
-        if (!o.ActiveInHierarchy()) return;
-        if (auto* b = o.Get<engine::Button>(); b && b->IsActiveAndEnabled() && b->interactable) buttons.push_back(b);
-        for (std::size_t c = 0; c < o.ChildCount(); ++c) walk(o.Child(c));
-      };
-      walk(rt->ActiveScene().Root(i));
+    ui.SetSafeArea(s.insets);
+    if (part) {
+      check.Check(*part);
+    } else {
+      for (std::size_t i = 0; i < rt.ActiveScene().RootCount(); ++i) check.Check(rt.ActiveScene().Root(i));
     }
-    for (engine::Button* b : buttons) {
-      const engine::Rect r = engine::ScreenRectOf(b->Object());
-      const engine::Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
-      EXPECT_TRUE(ui.ScreenRect().Contains(centre)) << b->Object().Path() << " is off the screen";
-      const engine::SceneObject* hit = ui.TargetAt(centre);
-      bool reached = false;
-      for (const engine::SceneObject* o = hit; o && !reached; o = o->Parent()) reached = o == &b->Object();
-      EXPECT_TRUE(reached) << b->Object().Path() << " is covered by " << (hit ? hit->Path() : "nothing");
+  }
+}
+
+// Every scene's interface, as it starts and with each of its hidden parts shown in turn, at
+// every shape: nothing a player can tap lies off the screen, in a notch or under another
+// widget, and no text spills out of its rectangle.
+TEST(UiLayout, EveryPanelFitsEveryShape) {
+  for (const char* scene : {"MainMenu", "city", "parking", "Menu"}) {
+    SCOPED_TRACE(scene);
+    auto rt = MakeRun();
+    rt->GetPrefs().SetInt("onceOnce", 1);  // a returning player: the menu opens on its main panel
+    rt->GetPrefs().SetInt("EditProfile", 1);
+    rt->GetPrefs().SetInt("coins", 70000);
+    rt->GetScenes().LoadNow(scene);
+    ASSERT_EQ(rt->GetScenes().ActiveName(), scene);
+    for (int i = 0; i < 3; ++i) rt->Frame(1.0f / 60);
+    {
+      SCOPED_TRACE("as it starts");
+      CheckEveryShape(*rt, nullptr);
     }
+    for (engine::SceneObject* part : HiddenParts(*rt)) {
+      SCOPED_TRACE(part->Path());
+      Shown shown(*rt, *part);
+      rt->Frame(1.0f / 60);
+      if (!part->ActiveInHierarchy()) continue;  // the game hides it again at once
+      CheckEveryShape(*rt, part);
+    }
+    ASSERT_EQ(rt->GetScenes().ActiveName(), scene) << "showing a panel left the scene";
   }
 }
 
