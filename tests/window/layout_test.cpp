@@ -110,7 +110,8 @@ std::string Describe(const engine::Rect& r) {
 // wholly inside the safe area, reached by a tap at its centre and near its corners (a widget of
 // its own inside it may take a corner), and every label's text inside its rectangle as the
 // renderer lays it out. A widget that a later sibling widget covers wholly is locked under it
-// (a level's lock, an item's overlay), not crowded: the cover is checked instead.
+// (a level's lock, an item's overlay), not crowded, and one with a twin exactly over it is
+// hidden by it: the cover and the twin are checked instead.
 class ScreenCheck {
 public:
   explicit ScreenCheck(engine::Runtime& rt) : ui_(engine::UiSystem::Of(rt)) {}
@@ -120,7 +121,7 @@ public:
     Walk(part, [&](engine::SceneObject& o) {
       if (!o.ActiveInHierarchy() || !engine::RootCanvasOf(o) || !CanvasShown(o)) return;
       const engine::Rect r = engine::ScreenRectOf(o);
-      if (IsWidget(o) && !LockedUnder(o, r)) CheckWidget(o, r, safe);
+      if (IsWidget(o) && !LockedUnder(o, r) && !Twinned(o, r)) CheckWidget(o, r, safe);
       if (const auto* label = o.Get<engine::TextLabel>(); label && label->IsActiveAndEnabled()) CheckText(o, *label, r);
     });
   }
@@ -143,6 +144,13 @@ private:
     return false;
   }
 
+  // Two interfaces laid one exactly over the other (the parking lot's two control schemes share
+  // their top bar): the taps go to the upper twin, which is checked in its turn.
+  bool Twinned(const engine::SceneObject& o, const engine::Rect& r) const {
+    const engine::SceneObject* hit = ui_.TargetAt({r.x + r.width / 2, r.y + r.height / 2});
+    return hit && hit != &o && IsWidget(*hit) && engine::ScreenRectOf(*hit) == r;
+  }
+
   void CheckWidget(engine::SceneObject& o, const engine::Rect& r, const engine::Rect& safe) {
     const bool backdrop = o.Get<engine::UiRect>() && o.Get<engine::UiRect>()->ignoreSafeArea;
     EXPECT_TRUE(Inside(r, backdrop ? ui_.ScreenRect() : safe))
@@ -160,6 +168,33 @@ private:
     }
   }
 
+  // Scene order of an object as a sortable key: its sibling index at every level.
+  static std::vector<std::size_t> TreeKey(const engine::SceneObject& o) {
+    std::vector<std::size_t> key;
+    for (const engine::SceneObject* p = &o; p; p = p->Parent()) key.insert(key.begin(), p->SiblingIndex());
+    return key;
+  }
+  static const engine::Canvas* NearestCanvas(const engine::SceneObject& o) {
+    for (const engine::SceneObject* p = &o; p; p = p->Parent())
+      if (const auto* c = p->Get<engine::Canvas>(); c && c->Enabled()) return c;
+    return nullptr;
+  }
+  // Whether `a` is drawn over `b`: a higher canvas order, else later in the scene.
+  static bool DrawnAbove(const engine::SceneObject& a, const engine::SceneObject& b) {
+    const engine::Canvas *ca = NearestCanvas(a), *cb = NearestCanvas(b);
+    if (ca && cb && ca != cb && ca->sortOrder != cb->sortOrder) return ca->sortOrder > cb->sortOrder;
+    return TreeKey(a) > TreeKey(b);
+  }
+
+  // Whether `cover` lies over the whole of a group that holds `o` (a lock over a level's card,
+  // a twin interface over its twin): the group is hidden on purpose, not crowded.
+  static bool CoversGroup(const engine::SceneObject& cover, const engine::SceneObject& o) {
+    const engine::Rect c = engine::ScreenRectOf(cover);
+    for (const engine::SceneObject* p = &o; p && !p->Get<engine::Canvas>(); p = p->Parent())
+      if (Inside(engine::ScreenRectOf(*p), c)) return true;
+    return false;
+  }
+
   void CheckText(const engine::SceneObject& o, const engine::TextLabel& label, const engine::Rect& r) {
     if (label.text.empty()) return;
     const float scale = engine::CanvasScaleOf(o);
@@ -172,6 +207,15 @@ private:
       bottom = std::min(bottom, q.y0), top = std::max(top, q.y1);
     });
     if (left > right) return;  // only blanks
+    // No graphic that takes taps lies over the text (a bar drawn over a panel's title).
+    const float midX = (left + right) / 2, midY = (bottom + top) / 2;
+    for (const engine::Vec2 p : {engine::Vec2{midX, midY}, engine::Vec2{left + 2, midY}, engine::Vec2{right - 2, midY},
+                                 engine::Vec2{midX, top - 2}, engine::Vec2{midX, bottom + 2}}) {
+      const engine::SceneObject* hit = ui_.TargetAt(p);
+      EXPECT_FALSE(hit && !Within(&o, *hit) && DrawnAbove(*hit, o) && !CoversGroup(*hit, o))
+          << o.Path() << ": \"" << label.text << "\" lies under " << hit->Path() << " at (" << p.x << ", " << p.y
+          << ")";
+    }
     // A glyph's ink may reach a pixel or two past its advance; descenders a little further.
     const float slack = 2 + 0.1f * static_cast<float>(px);
     EXPECT_TRUE(left >= r.x - slack && right <= r.x + r.width + slack && bottom >= r.y - slack &&
