@@ -2,11 +2,14 @@
 // the places their anchors give, on screens of several sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/GameRuntime.h"
@@ -280,7 +283,44 @@ private:
   std::vector<engine::SceneObject*> shown_, hidden_;
 };
 
-void CheckEveryShape(engine::Runtime& rt, engine::SceneObject* part) {
+// The views a scene keeps clear while the player drives: the mirrors' glass and the minimap.
+// Only a modal panel, one whose backdrop dims the screen, may lie over them.
+struct Views {
+  const char* scene;
+  std::vector<const char*> paths;
+};
+const Views kClearViews[] = {
+    {"city", {"HUD/Canvas/Mirrors/Left", "HUD/Canvas/Mirrors/Right", "HUD/Canvas/Map"}},
+};
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+void CheckViewsClear(engine::Runtime& rt, engine::SceneObject& part, const std::vector<engine::SceneObject*>& views) {
+  const engine::Rect safe = engine::SafeRect(engine::UiSystem::Of(rt));
+  // A modal panel dims the screen behind it (the fuel, coin and toll panels leave the top bar).
+  bool modal = false;
+  Walk(part, [&](engine::SceneObject& o) {
+    if (!o.ActiveInHierarchy() || !o.Get<engine::Image>() || !o.Get<engine::Image>()->IsActiveAndEnabled()) return;
+    const engine::Rect r = engine::ScreenRectOf(o);
+    if (r.x <= safe.x + 0.5f && r.x + r.width >= safe.x + safe.width - 0.5f && r.height >= 0.8f * safe.height)
+      modal = true;
+  });
+  if (modal) return;
+  Walk(part, [&](engine::SceneObject& o) {
+    const auto* image = o.Get<engine::Image>();
+    if (!o.ActiveInHierarchy() || !image || !image->IsActiveAndEnabled()) return;
+    const engine::Rect r = engine::ScreenRectOf(o);
+    for (engine::SceneObject* view : views) {
+      if (Within(&o, *view) || Within(view, o)) continue;
+      EXPECT_FALSE(Overlap(r, engine::ScreenRectOf(*view))) << o.Path() << " lies over " << view->Path();
+    }
+  });
+}
+
+void CheckEveryShape(engine::Runtime& rt, engine::SceneObject* part,
+                     const std::vector<engine::SceneObject*>& views = {}) {
   engine::UiSystem& ui = engine::UiSystem::Of(rt);
   ScreenCheck check(rt);
   for (const Shape& s : kShapes) {
@@ -289,6 +329,7 @@ void CheckEveryShape(engine::Runtime& rt, engine::SceneObject* part) {
     ui.SetSafeArea(s.insets);
     if (part) {
       check.Check(*part);
+      CheckViewsClear(rt, *part, views);
     } else {
       for (std::size_t i = 0; i < rt.ActiveScene().RootCount(); ++i) check.Check(rt.ActiveScene().Root(i));
     }
@@ -312,13 +353,26 @@ TEST(UiLayout, EveryPanelFitsEveryShape) {
       SCOPED_TRACE("as it starts");
       CheckEveryShape(*rt, nullptr);
     }
+    // The views to keep clear, shown for the whole sweep.
+    std::vector<engine::SceneObject*> views;
+    std::vector<std::unique_ptr<Shown>> viewsShown;
+    for (const Views& v : kClearViews)
+      if (std::string_view(v.scene) == scene)
+        for (const char* path : v.paths) {
+          engine::SceneObject* view = rt->Find(path);
+          ASSERT_NE(view, nullptr) << path;
+          views.push_back(view);
+          viewsShown.push_back(std::make_unique<Shown>(*rt, *view));
+        }
     for (engine::SceneObject* part : HiddenParts(*rt)) {
+      if (std::find(views.begin(), views.end(), part) != views.end()) continue;
       SCOPED_TRACE(part->Path());
       Shown shown(*rt, *part);
       rt->Frame(1.0f / 60);
       if (!part->ActiveInHierarchy()) continue;  // the game hides it again at once
-      CheckEveryShape(*rt, part);
+      CheckEveryShape(*rt, part, views);
     }
+    viewsShown.clear();
     ASSERT_EQ(rt->GetScenes().ActiveName(), scene) << "showing a panel left the scene";
   }
 }
