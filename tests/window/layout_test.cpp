@@ -231,6 +231,27 @@ private:
   backends::gles::Fonts fonts_;
 };
 
+// Relative luminance contrast of two colours, 1 (none) to 21 (black on white).
+float Contrast(engine::Color a, engine::Color b) {
+  auto luminance = [](engine::Color c) {
+    auto channel = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+  };
+  const float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// An open drop-down's rows can be read: its text stands out from both row colours.
+void CheckDropDownLists(engine::Runtime& rt) {
+  for (std::size_t i = 0; i < rt.ActiveScene().RootCount(); ++i)
+    Walk(rt.ActiveScene().Root(i), [&](engine::SceneObject& o) {
+      const auto* dd = o.Get<engine::DropDown>();
+      if (!dd) return;
+      EXPECT_GE(Contrast(dd->itemTextColor, dd->itemColor), 4.5f) << o.Path() << ": its rows' text on its rows";
+      EXPECT_GE(Contrast(dd->itemTextColor, dd->selectedItemColor), 4.5f) << o.Path() << ": its text on the chosen row";
+    });
+}
+
 // The parts of a scene's interface that are hidden at its start and hold a widget: the panels,
 // pop-ups and alternatives that the game shows in their turn.
 std::vector<engine::SceneObject*> HiddenParts(engine::Runtime& rt) {
@@ -349,6 +370,7 @@ TEST(UiLayout, EveryPanelFitsEveryShape) {
     rt->GetScenes().LoadNow(scene);
     ASSERT_EQ(rt->GetScenes().ActiveName(), scene);
     for (int i = 0; i < 3; ++i) rt->Frame(1.0f / 60);
+    CheckDropDownLists(*rt);
     {
       SCOPED_TRACE("as it starts");
       CheckEveryShape(*rt, nullptr);
