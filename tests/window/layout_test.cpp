@@ -104,6 +104,10 @@ bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
          inner.y + inner.height <= outer.y + outer.height + kSlack;
 }
 
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
 std::string Describe(const engine::Rect& r) {
   return "(" + std::to_string(static_cast<int>(r.x)) + ", " + std::to_string(static_cast<int>(r.y)) + ") " +
          std::to_string(static_cast<int>(r.width)) + "x" + std::to_string(static_cast<int>(r.height));
@@ -231,6 +235,64 @@ private:
   backends::gles::Fonts fonts_;
 };
 
+// Where a label's glyphs lie on the screen, as the renderer lays them out; empty for no text.
+engine::Rect Ink(backends::gles::Fonts& fonts, const engine::SceneObject& o, const engine::TextLabel& label) {
+  if (label.text.empty()) return {};
+  const int px =
+      static_cast<int>(std::lround(static_cast<float>(std::max(1, label.fontSize)) * engine::CanvasScaleOf(o)));
+  backends::gles::FontAtlas* font = fonts.Get(label.font ? label.font->source : std::string(), px);
+  if (!font) return {};
+  float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+  backends::gles::LayoutText(*font, label.text, engine::ScreenRectOf(o), label.alignment,
+                             [&](const backends::gles::GlyphQuad& q) {
+                               left = std::min(left, q.x0), right = std::max(right, q.x1);
+                               bottom = std::min(bottom, q.y0), top = std::max(top, q.y1);
+                             });
+  return left > right ? engine::Rect{} : engine::Rect{left, bottom, right - left, top - bottom};
+}
+
+std::vector<std::pair<const engine::SceneObject*, const engine::TextLabel*>> Labels(engine::SceneObject& part) {
+  std::vector<std::pair<const engine::SceneObject*, const engine::TextLabel*>> out;
+  Walk(part, [&](engine::SceneObject& o) {
+    if (const auto* l = o.Get<engine::TextLabel>(); l && o.ActiveInHierarchy() && l->IsActiveAndEnabled())
+      out.push_back({&o, l});
+  });
+  return out;
+}
+
+// Panels the game shows one over the other: no text of the panel above lies over text of the
+// one below unless an opaque graphic of the panel above hides the text below.
+struct Stacked {
+  const char* scene;
+  const char* below;
+  const char* above;
+};
+const Stacked kStacked[] = {
+    {"Menu", "Canvas/Panels/Main", "Canvas/Panels/Profile"},  // the intro's end, on a first start
+};
+
+void CheckStacked(engine::SceneObject& below, engine::SceneObject& above) {
+  backends::gles::Fonts fonts;
+  std::vector<engine::Rect> opaque;
+  Walk(above, [&](engine::SceneObject& o) {
+    if (const auto* image = o.Get<engine::Image>();
+        image && o.ActiveInHierarchy() && image->IsActiveAndEnabled() && image->color.a >= 0.9f)
+      opaque.push_back(engine::ScreenRectOf(o));
+  });
+  for (const auto& [lo, ll] : Labels(below)) {
+    const engine::Rect under = Ink(fonts, *lo, *ll);
+    if (under.width <= 0) continue;
+    for (const auto& [uo, ul] : Labels(above)) {
+      const engine::Rect over = Ink(fonts, *uo, *ul);
+      if (over.width <= 0 || !Overlap(under, over)) continue;
+      const bool hidden =
+          std::any_of(opaque.begin(), opaque.end(), [&](const engine::Rect& r) { return Inside(under, r); });
+      EXPECT_TRUE(hidden) << uo->Path() << ": \"" << ul->text << "\" lies over " << lo->Path() << ": \"" << ll->text
+                          << "\" with nothing to hide it";
+    }
+  }
+}
+
 // Relative luminance contrast of two colours, 1 (none) to 21 (black on white).
 float Contrast(engine::Color a, engine::Color b) {
   auto luminance = [](engine::Color c) {
@@ -276,7 +338,7 @@ std::vector<engine::SceneObject*> HiddenParts(engine::Runtime& rt) {
 // button twin); undone when it goes out of scope.
 class Shown {
 public:
-  Shown(engine::Runtime& rt, engine::SceneObject& part) {
+  Shown(engine::Runtime& rt, engine::SceneObject& part, bool inPlaceOfTwin = true) {
     for (engine::SceneObject* o = &part; o; o = o->Parent())
       if (!o->ActiveSelf()) shown_.push_back(o);
     std::vector<engine::SceneObject*> siblings;
@@ -287,7 +349,7 @@ public:
     }
     const engine::Rect own = engine::ScreenRectOf(part);
     for (engine::SceneObject* sibling : siblings)
-      if (sibling != &part && sibling->ActiveSelf() && engine::RootCanvasOf(*sibling) &&
+      if (inPlaceOfTwin && sibling != &part && sibling->ActiveSelf() && engine::RootCanvasOf(*sibling) &&
           engine::ScreenRectOf(*sibling) == own)
         hidden_.push_back(sibling);
     for (engine::SceneObject* o : hidden_) o->SetActive(false);
@@ -313,10 +375,6 @@ struct Views {
 const Views kClearViews[] = {
     {"city", {"HUD/Canvas/Mirrors/Left", "HUD/Canvas/Mirrors/Right", "HUD/Canvas/Map"}},
 };
-
-bool Overlap(const engine::Rect& a, const engine::Rect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
 
 void CheckViewsClear(engine::Runtime& rt, engine::SceneObject& part, const std::vector<engine::SceneObject*>& views) {
   const engine::Rect safe = engine::SafeRect(engine::UiSystem::Of(rt));
@@ -395,6 +453,20 @@ TEST(UiLayout, EveryPanelFitsEveryShape) {
       CheckEveryShape(*rt, part, views);
     }
     viewsShown.clear();
+    for (const Stacked& st : kStacked) {
+      if (std::string_view(st.scene) != scene) continue;
+      SCOPED_TRACE(std::string(st.above) + " over " + st.below);
+      engine::SceneObject *below = rt->Find(st.below), *above = rt->Find(st.above);
+      ASSERT_TRUE(below && above);
+      Shown shownBelow(*rt, *below, false), shownAbove(*rt, *above, false);
+      rt->Frame(1.0f / 60);
+      for (const Shape& sh : kShapes) {
+        SCOPED_TRACE(std::to_string(sh.width) + "x" + std::to_string(sh.height));
+        engine::UiSystem::Of(*rt).SetScreenSize(sh.width, sh.height);
+        engine::UiSystem::Of(*rt).SetSafeArea(sh.insets);
+        CheckStacked(*below, *above);
+      }
+    }
     ASSERT_EQ(rt->GetScenes().ActiveName(), scene) << "showing a panel left the scene";
   }
 }
