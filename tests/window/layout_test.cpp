@@ -158,8 +158,18 @@ private:
     return hit && hit != &o && IsWidget(*hit) && engine::ScreenRectOf(*hit) == r;
   }
 
+  // The top 50 reference units of the screen belong to the ad banners (320 units wide at either
+  // corner, or the whole width): nothing to read or tap lies under them.
+  void CheckBannerStrip(const engine::SceneObject& o, const engine::Rect& r) {
+    const float strip = 50 * engine::CanvasScaleOf(o);
+    const float top = ui_.ScreenRect().height;
+    EXPECT_LE(r.y + r.height, top - strip + 0.5f)
+        << o.Path() << " at " << Describe(r) << " reaches into the banners' strip, the top " << strip << " px";
+  }
+
   void CheckWidget(engine::SceneObject& o, const engine::Rect& r, const engine::Rect& safe) {
     const bool backdrop = o.Get<engine::UiRect>() && o.Get<engine::UiRect>()->ignoreSafeArea;
+    if (!backdrop) CheckBannerStrip(o, r);
     EXPECT_TRUE(Inside(r, backdrop ? ui_.ScreenRect() : safe))
         << o.Path() << " at " << Describe(r) << " is not wholly inside " << Describe(safe);
     const float inX = std::min(8.0f, r.width / 4), inY = std::min(8.0f, r.height / 4);
@@ -214,6 +224,7 @@ private:
       bottom = std::min(bottom, q.y0), top = std::max(top, q.y1);
     });
     if (left > right) return;  // only blanks
+    CheckBannerStrip(o, {left, bottom, right - left, top - bottom});
     // No graphic that takes taps lies over the text (a bar drawn over a panel's title).
     const float midX = (left + right) / 2, midY = (bottom + top) / 2;
     for (const engine::Vec2 p : {engine::Vec2{midX, midY}, engine::Vec2{left + 2, midY}, engine::Vec2{right - 2, midY},
@@ -314,21 +325,22 @@ void CheckDropDownLists(engine::Runtime& rt) {
     });
 }
 
-// The parts of a scene's interface that are hidden at its start and hold a widget: the panels,
-// pop-ups and alternatives that the game shows in their turn.
+// The parts of a scene's interface that are hidden at its start and hold a widget or a label: the
+// panels, pop-ups, counters and alternatives that the game shows in their turn.
 std::vector<engine::SceneObject*> HiddenParts(engine::Runtime& rt) {
   std::vector<engine::SceneObject*> parts;
   for (std::size_t i = 0; i < rt.ActiveScene().RootCount(); ++i)
     Walk(rt.ActiveScene().Root(i), [&](engine::SceneObject& o) {
       if (o.ActiveSelf() || !engine::RootCanvasOf(o)) return;
-      bool holdsWidget = false;
+      bool showsSomething = false;
       Walk(o, [&](engine::SceneObject& d) {
         for (const auto& c : d.Components())
           if (dynamic_cast<const engine::Button*>(c.get()) || dynamic_cast<const engine::Slider*>(c.get()) ||
-              dynamic_cast<const engine::DropDown*>(c.get()) || dynamic_cast<const engine::TextInput*>(c.get()))
-            holdsWidget = true;
+              dynamic_cast<const engine::DropDown*>(c.get()) || dynamic_cast<const engine::TextInput*>(c.get()) ||
+              dynamic_cast<const engine::TextLabel*>(c.get()))
+            showsSomething = true;
       });
-      if (holdsWidget) parts.push_back(&o);
+      if (showsSomething) parts.push_back(&o);
     });
   return parts;
 }
