@@ -113,6 +113,25 @@ std::string Describe(const engine::Rect& r) {
          std::to_string(static_cast<int>(r.width)) + "x" + std::to_string(static_cast<int>(r.height));
 }
 
+// The label's size in pixels, as the renderer rounds it.
+int PixelSize(const engine::SceneObject& o, const engine::TextLabel& label) {
+  return static_cast<int>(std::lround(static_cast<float>(std::max(1, label.fontSize)) * engine::CanvasScaleOf(o)));
+}
+
+// Where a label's glyphs lie on the screen, as the renderer lays them out; empty for no text.
+engine::Rect Ink(backends::gles::Fonts& fonts, const engine::SceneObject& o, const engine::TextLabel& label) {
+  if (label.text.empty()) return {};
+  backends::gles::FontAtlas* font = fonts.Get(label.font ? label.font->source : std::string(), PixelSize(o, label));
+  if (!font) return {};
+  float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+  backends::gles::LayoutText(*font, label.text, engine::ScreenRectOf(o), label.alignment,
+                             [&](const backends::gles::GlyphQuad& q) {
+                               left = std::min(left, q.x0), right = std::max(right, q.x1);
+                               bottom = std::min(bottom, q.y0), top = std::max(top, q.y1);
+                             });
+  return left > right ? engine::Rect{} : engine::Rect{left, bottom, right - left, top - bottom};
+}
+
 // Checks every interactable widget and every label shown within `part` on the current screen:
 // wholly inside the safe area, reached by a tap at its centre and near its corners (a widget of
 // its own inside it may take a corner), and every label's text inside its rectangle as the
@@ -213,18 +232,10 @@ private:
   }
 
   void CheckText(const engine::SceneObject& o, const engine::TextLabel& label, const engine::Rect& r) {
-    if (label.text.empty()) return;
-    const float scale = engine::CanvasScaleOf(o);
-    const int px = static_cast<int>(std::lround(static_cast<float>(std::max(1, label.fontSize)) * scale));
-    backends::gles::FontAtlas* font = fonts_.Get(label.font ? label.font->source : std::string(), px);
-    ASSERT_NE(font, nullptr);
-    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
-    backends::gles::LayoutText(*font, label.text, r, label.alignment, [&](const backends::gles::GlyphQuad& q) {
-      left = std::min(left, q.x0), right = std::max(right, q.x1);
-      bottom = std::min(bottom, q.y0), top = std::max(top, q.y1);
-    });
-    if (left > right) return;  // only blanks
-    CheckBannerStrip(o, {left, bottom, right - left, top - bottom});
+    const engine::Rect ink = Ink(fonts_, o, label);
+    if (ink.width <= 0) return;  // no text, or only blanks
+    const float left = ink.x, right = ink.x + ink.width, bottom = ink.y, top = ink.y + ink.height;
+    CheckBannerStrip(o, ink);
     // No graphic that takes taps lies over the text (a bar drawn over a panel's title).
     const float midX = (left + right) / 2, midY = (bottom + top) / 2;
     for (const engine::Vec2 p : {engine::Vec2{midX, midY}, engine::Vec2{left + 2, midY}, engine::Vec2{right - 2, midY},
@@ -235,6 +246,7 @@ private:
           << ")";
     }
     // A glyph's ink may reach a pixel or two past its advance; descenders a little further.
+    const int px = PixelSize(o, label);
     const float slack = 2 + 0.1f * static_cast<float>(px);
     EXPECT_TRUE(left >= r.x - slack && right <= r.x + r.width + slack && bottom >= r.y - slack &&
                 top <= r.y + r.height + slack)
@@ -245,22 +257,6 @@ private:
   engine::UiSystem& ui_;
   backends::gles::Fonts fonts_;
 };
-
-// Where a label's glyphs lie on the screen, as the renderer lays them out; empty for no text.
-engine::Rect Ink(backends::gles::Fonts& fonts, const engine::SceneObject& o, const engine::TextLabel& label) {
-  if (label.text.empty()) return {};
-  const int px =
-      static_cast<int>(std::lround(static_cast<float>(std::max(1, label.fontSize)) * engine::CanvasScaleOf(o)));
-  backends::gles::FontAtlas* font = fonts.Get(label.font ? label.font->source : std::string(), px);
-  if (!font) return {};
-  float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
-  backends::gles::LayoutText(*font, label.text, engine::ScreenRectOf(o), label.alignment,
-                             [&](const backends::gles::GlyphQuad& q) {
-                               left = std::min(left, q.x0), right = std::max(right, q.x1);
-                               bottom = std::min(bottom, q.y0), top = std::max(top, q.y1);
-                             });
-  return left > right ? engine::Rect{} : engine::Rect{left, bottom, right - left, top - bottom};
-}
 
 std::vector<std::pair<const engine::SceneObject*, const engine::TextLabel*>> Labels(engine::SceneObject& part) {
   std::vector<std::pair<const engine::SceneObject*, const engine::TextLabel*>> out;
