@@ -432,6 +432,13 @@ TEST_F(UiTest, DropDownKeepsAValidIndexAndPassesIt) {
   Tap({150, 320});
   ASSERT_TRUE(dropDown.IsExpanded());
   EXPECT_EQ(dropDown.OptionRect(1), (Rect{100, 220, 200, 40}));
+  // Its two rows reach down to 220; a phone's bottom edge kept up to 230 sends them above the box
+  // (on a canvas that keeps its place on the whole screen).
+  h.Find("UI").Get<Canvas>()->fitSafeArea = false;
+  UiSystem::Of(h.Rt()).SetSafeArea({0, 0, 0, 230});
+  EXPECT_EQ(dropDown.OptionRect(0), (Rect{100, 340, 200, 40}));
+  UiSystem::Of(h.Rt()).SetSafeArea({});
+  h.Find("UI").Get<Canvas>()->fitSafeArea = true;
   Tap({150, 230});
   EXPECT_EQ(dropDown.Value(), 1);
   EXPECT_FALSE(dropDown.IsExpanded());
