@@ -120,7 +120,7 @@ void Renderer::Impl::DrawUiObject(const engine::SceneObject& o, const engine::Re
       }
       const engine::Texture* t = image->sprite ? image->sprite->texture : nullptr;
       UiQuad(r, image->color, tex, InkFor(t, s1 - s0, t1 - t0, r), s0, t0, s1, t1, angle, pivot);
-    } else if (auto* raw = dynamic_cast<const engine::RawImage*>(b)) {
+    } else if (auto* raw = dynamic_cast<const engine::RawImage*>(b); raw && raw->texture) {
       UiQuad(rect, raw->color, TextureFor(raw->texture), InkFor(raw->texture, 1, 1, rect), 0, 0, 1, 1, angle, pivot);
     } else if (auto* label = dynamic_cast<const engine::TextLabel*>(b)) {
       UiText(FontFile(label->font), PixelSize(label->fontSize, scale), label->text, rect, label->alignment,
@@ -131,8 +131,7 @@ void Renderer::Impl::DrawUiObject(const engine::SceneObject& o, const engine::Re
     const engine::SceneObject& child = o.Child(i);
     if (!child.ActiveInHierarchy() || child.IsDestroyPending()) continue;
     if (const engine::Canvas* nested = child.Get<engine::Canvas>(); nested && nested->Enabled()) continue;  // own turn
-    const engine::UiRect* r = child.Get<engine::UiRect>();
-    DrawUiObject(child, r ? r->Place(rect, scale) : rect, scale);
+    DrawUiObject(child, engine::ChildRect(child, rect, scale), scale);
   }
 }
 
@@ -143,12 +142,11 @@ void Renderer::Impl::DrawOpenDropDown(engine::Runtime& runtime) {
   const engine::TextLabel* caption = dd->captionText;
   const std::string font = caption ? FontFile(caption->font) : std::string();
   const int px = PixelSize(caption ? caption->fontSize : 14, scale);
-  const engine::Color ink = caption ? caption->color : engine::Color{0.1f, 0.1f, 0.1f, 1};
+  const engine::Color ink = dd->itemTextColor;
   for (int i = 0; i < static_cast<int>(dd->options.size()); ++i) {
     const engine::Rect r = dd->OptionRect(i);
     UiQuad(r, {0.55f, 0.55f, 0.58f, 1}, whiteTexture, UiInk::Picture, 0, 0, 1, 1);
-    const engine::Color fill =
-        i == dd->Value() ? engine::Color{0.80f, 0.88f, 1.0f, 1} : engine::Color{0.97f, 0.97f, 0.97f, 1};
+    const engine::Color fill = i == dd->Value() ? dd->selectedItemColor : dd->itemColor;
     UiQuad({r.x + 1, r.y + 1, r.width - 2, r.height - 2}, fill, whiteTexture, UiInk::Picture, 0, 0, 1, 1);
     const float pad = 10 * scale;
     UiText(font, px, dd->options[static_cast<std::size_t>(i)], {r.x + pad, r.y, r.width - 2 * pad, r.height},

@@ -9,6 +9,7 @@
 namespace engine {
 
 class SceneObject;
+class UiSystem;
 
 // A rectangle on the screen, in pixels, origin at the bottom left.
 struct Rect {
@@ -18,14 +19,20 @@ struct Rect {
   friend constexpr bool operator==(Rect, Rect) = default;
 };
 
-// The root of a user interface. An outermost canvas covers the whole screen; its content is
-// authored in canvas units for a screen of referenceWidth x referenceHeight, and one canvas
-// unit is ScaleFactor() pixels:
-//   scale = (screenWidth / referenceWidth)^(1 - m) * (screenHeight / referenceHeight)^m
+// The root of a user interface. An outermost canvas covers the screen's safe area (the screen
+// less the edges a phone keeps for its notch, UiSystem::SafeArea), or the whole screen when
+// fitSafeArea is off; its content is authored in canvas units for a screen of
+// referenceWidth x referenceHeight, and one canvas unit is ScaleFactor() pixels. With w x h the
+// size of the canvas's own rectangle:
+//   expand:    scale = min(w / referenceWidth, h / referenceHeight)
+//   otherwise: scale = (w / referenceWidth)^(1 - m) * (h / referenceHeight)^m
 // with m = matchWidthOrHeight in 0..1 (0 follows the width, 1 the height, 0.5 the geometric
-// mean of both). A canvas inside another is laid out like any rectangle of its parent and uses
-// the outermost canvas's scale; its sortOrder still orders it among all canvases for drawing
-// and pointers (higher is on top; equal orders follow the scene order, later on top).
+// mean of both). Expanding keeps the whole reference rectangle on every shape: a wider screen
+// adds room at the sides, a taller one above and below, so content laid out in the reference
+// rectangle and anchored to its edges is never cut off. A canvas inside another is laid out
+// like any rectangle of its parent and uses the outermost canvas's scale; its sortOrder still
+// orders it among all canvases for drawing and pointers (higher is on top; equal orders follow
+// the scene order, later on top).
 class Canvas : public Behaviour {
 public:
   static constexpr std::string_view kTypeName = "Canvas";
@@ -33,6 +40,8 @@ public:
     t.Field("referenceWidth", &Canvas::referenceWidth)
         .Field("referenceHeight", &Canvas::referenceHeight)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("expand", &Canvas::expand)
+        .Field("fitSafeArea", &Canvas::fitSafeArea)
         .Field("sortOrder", &Canvas::sortOrder);
   }
 
@@ -45,6 +54,8 @@ public:
   float referenceWidth = 1280;
   float referenceHeight = 720;
   float matchWidthOrHeight = 0.5f;
+  bool expand = false;
+  bool fitSafeArea = true;
   int sortOrder = 0;
 };
 
@@ -56,6 +67,8 @@ public:
 //   size       = anchor box size + sizeDelta
 //   the pivot point sits at anchor box min + anchor box size * pivot + anchoredPosition
 // An object under a canvas without a UiRect takes its parent's rectangle.
+// ignoreSafeArea is for backdrops that fill the screen behind a notch: each edge of the parent's
+// rectangle that lies on the safe area's border counts as lying on the screen's edge instead.
 class UiRect : public Behaviour {
 public:
   static constexpr std::string_view kTypeName = "UiRect";
@@ -64,7 +77,8 @@ public:
         .Field("anchorMax", &UiRect::anchorMax)
         .Field("pivot", &UiRect::pivot)
         .Field("anchoredPosition", &UiRect::anchoredPosition)
-        .Field("sizeDelta", &UiRect::sizeDelta);
+        .Field("sizeDelta", &UiRect::sizeDelta)
+        .Field("ignoreSafeArea", &UiRect::ignoreSafeArea);
   }
 
   // Its place within a parent rectangle, `scale` pixels per canvas unit.
@@ -77,6 +91,7 @@ public:
   Vec3 pivot{0.5f, 0.5f, 0};
   Vec3 anchoredPosition;
   Vec3 sizeDelta{100, 100, 0};
+  bool ignoreSafeArea = false;
 };
 
 // The outermost canvas on or above an object; null outside any canvas.
@@ -87,5 +102,10 @@ float CanvasScaleOf(const SceneObject& object);
 // placed in its parent's rectangle, any other object takes its parent's. Objects outside any
 // canvas are laid out against the whole screen at scale 1.
 Rect ScreenRectOf(const SceneObject& object);
+// Where a child lies within its parent's rectangle `parent` (its UiRect's place, or the parent's
+// rectangle); the drawing and the hit tests walk the tree with it.
+Rect ChildRect(const SceneObject& child, const Rect& parent, float scale);
+// The screen less the safe area's insets (never less than nothing).
+Rect SafeRect(const UiSystem& ui);
 
 }  // namespace engine

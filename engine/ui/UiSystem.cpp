@@ -51,8 +51,7 @@ SceneObject* Topmost(SceneObject& o, const Rect& rect, float scale, Vec2 p) {
   for (std::size_t i = o.ChildCount(); i-- > 0;) {
     SceneObject& child = o.Child(i);
     if (!child.ActiveInHierarchy() || child.IsDestroyPending() || child.Get<Canvas>()) continue;
-    const UiRect* r = child.Get<UiRect>();
-    if (SceneObject* hit = Topmost(child, r ? r->Place(rect, scale) : rect, scale, p)) return hit;
+    if (SceneObject* hit = Topmost(child, ChildRect(child, rect, scale), scale, p)) return hit;
   }
   return (rect.Contains(p) && HasRaycastGraphic(o)) ? &o : nullptr;
 }

@@ -211,7 +211,8 @@ void DropDown::Hide() {
 Rect DropDown::OptionRect(int index) const {
   const Rect own = ScreenRectOf(Object());
   const float rows = static_cast<float>(options.size());
-  const bool below = own.y - own.height * rows >= 0;
+  // Below the box when the list fits above the safe area's bottom edge, else above it.
+  const bool below = own.y - own.height * rows >= SafeRect(UiSystem::Of(GetRuntime())).y;
   const float i = static_cast<float>(index);
   const float y = below ? own.y - own.height * (i + 1) : own.y + own.height * (i + 1);
   return {own.x, y, own.width, own.height};

@@ -87,7 +87,8 @@ private:
   float fillAmount_ = 1;
 };
 
-// A texture shown as it is (the avatar photo).
+// A texture shown as it is (the avatar photo). Without a texture it shows nothing: it is a frame
+// waiting for its picture (plain colour blocks are Images).
 class RawImage : public Behaviour {
 public:
   static constexpr std::string_view kTypeName = "RawImage";
@@ -179,7 +180,10 @@ public:
     Property(t, "value", &DropDown::Value, &DropDown::SetValueWithoutNotify);
     t.Field("captionText", &DropDown::captionText)
         .Field("interactable", &DropDown::interactable)
-        .Field("onValueChanged", &DropDown::onValueChanged);
+        .Field("onValueChanged", &DropDown::onValueChanged)
+        .Field("itemColor", &DropDown::itemColor)
+        .Field("selectedItemColor", &DropDown::selectedItemColor)
+        .Field("itemTextColor", &DropDown::itemTextColor);
     t.Op("SetValue", &DropDown::SetValue).Op("Show", &DropDown::Show).Op("Hide", &DropDown::Hide);
   }
   void OnEnable() override;
@@ -202,6 +206,11 @@ public:
   TextLabel* captionText = nullptr;  // shows the chosen option's text
   bool interactable = true;
   std::vector<OpBinding> onValueChanged;
+  // The open list's rows and their text, its own colours: the caption's ink is chosen for the
+  // closed box and may be unreadable on the rows.
+  Color itemColor{0.97f, 0.97f, 0.97f, 1};
+  Color selectedItemColor{0.80f, 0.88f, 1.0f, 1};
+  Color itemTextColor{0.1f, 0.1f, 0.1f, 1};
 
 private:
   friend class UiSystem;

@@ -1,5 +1,7 @@
 #include "game/frontend/MenuScene.h"
 
+#include <algorithm>
+
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Runtime.h"
@@ -81,7 +83,11 @@ void MenuScene::Start() {
   } else {
     StartSequence("camcall", camcall());
   }
-  carNumber = 0;
+  // The quality chooser shows the one stored graphics setting that the first menu's drop-down
+  // shows too, not an option of its own that starts at 0 and disagrees with it.
+  carNumber = std::clamp(prefs.GetInt(keys::Quality), 0, kQualityOptions - 1);
+  for (int option = 0; option < kQualityOptions; ++option)
+    if (option != carNumber) ShowQuality(carNumber, option);
   shared.MenuScene.controlNumber = 1;
   if (prefs.GetInt(keys::once) == 0) {
     EarnCoins(prefs, kFirstRunBonus);
@@ -298,13 +304,15 @@ void MenuScene::ShowCameraFar(int shown, int hidden) {
 }
 
 void MenuScene::CarNumberIncrease() {
-  if (carNumber < 3) ++carNumber;
+  if (carNumber < kQualityOptions - 1) ++carNumber;
   ShowQuality(carNumber, carNumber - 1);
+  GetPrefs().SetInt(keys::Quality, carNumber);
 }
 
 void MenuScene::CarNumberDecrease() {
   if (carNumber > 0) --carNumber;
   ShowQuality(carNumber, carNumber + 1);
+  GetPrefs().SetInt(keys::Quality, carNumber);
 }
 
 void MenuScene::shadowIncrease() {

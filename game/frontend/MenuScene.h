@@ -73,7 +73,9 @@ public:
   engine::SceneObject* musicstopbtn = nullptr;
   engine::SceneObject* musicplaybtn = nullptr;
 
-  // Chooser state, not scene data: quality option 0 to 3, shadow option 0 to 2, music track.
+  // Chooser state, not scene data: quality option 0 to 3 (the stored "Quality", which the first
+  // menu's settings show too), shadow option 0 to 2, music track.
+  static constexpr int kQualityOptions = 4;
   int carNumber = 0;
   int shadowNumber = 0;
   int musicL = 0;

@@ -281,6 +281,78 @@ TEST(UiLayout, AnchoredRectanglesScaleWithTheScreen) {
   EXPECT_TRUE(h.Log().Contains("refused"));
 }
 
+// An expanding canvas keeps its whole reference rectangle on every shape; an outermost canvas
+// keeps to the safe area, and a backdrop that ignores it fills the screen behind the notch.
+TEST(UiLayout, ExpandingCanvasKeepsItsReferenceWithinTheSafeArea) {
+  Harness h;
+  UiSystem& ui = UiSystem::Of(h.Rt());
+  auto& canvas = h.Add<Canvas>("UI");
+  canvas.expand = true;
+  auto& left = h.Add<UiRect>("UI/Left");  // 100 x 50, 10 in from the left edge, at mid height
+  left.anchorMin = left.anchorMax = {0, 0.5f, 0};
+  left.pivot = {0, 0.5f, 0};
+  left.anchoredPosition = {10, 0, 0};
+  left.sizeDelta = {100, 50, 0};
+  auto& backdrop = h.Add<UiRect>("UI/Backdrop");  // the whole canvas
+  backdrop.anchorMin = {0, 0, 0};
+  backdrop.anchorMax = {1, 1, 0};
+  backdrop.sizeDelta = {0, 0, 0};
+  backdrop.ignoreSafeArea = true;
+  auto& card = h.Add<UiRect>("UI/Backdrop/Card");  // a centred card in the backdrop, ignoring it too
+  card.sizeDelta = {200, 100, 0};
+  card.ignoreSafeArea = true;
+
+  struct Case {
+    int width, height;
+    engine::Insets insets;
+    float scale;
+    Rect left, backdrop;
+  };
+  const Case cases[] = {
+      {1280, 720, {}, 1, {10, 335, 100, 50}, {0, 0, 1280, 720}},
+      {1024, 768, {}, 0.8f, {8, 364, 80, 40}, {0, 0, 1024, 768}},         // 4:3 follows the width
+      {2560, 1080, {}, 1.5f, {15, 502.5f, 150, 75}, {0, 0, 2560, 1080}},  // 21:9 follows the height
+      // A phone held sideways: 100 px kept at each side, 20 at the bottom; the scale is that of
+      // the 2000 x 880 that remain.
+      {2200,
+       900,
+       {100, 100, 0, 20},
+       880.0f / 720,
+       {100 + 10 * 880.0f / 720, 440 + 20 - 25 * 880.0f / 720, 100 * 880.0f / 720, 50 * 880.0f / 720},
+       {0, 0, 2200, 900}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    ui.SetScreenSize(c.width, c.height);
+    ui.SetSafeArea(c.insets);
+    EXPECT_FLOAT_EQ(canvas.ScaleFactor(), c.scale);
+    const Rect l = left.ScreenRect(), b = backdrop.ScreenRect();
+    EXPECT_NEAR(l.x, c.left.x, 0.01);
+    EXPECT_NEAR(l.y, c.left.y, 0.01);
+    EXPECT_NEAR(l.width, c.left.width, 0.01);
+    EXPECT_NEAR(l.height, c.left.height, 0.01);
+    EXPECT_EQ(b, c.backdrop);
+    // The card's parent edges are the screen's, not the safe area's: it stays centred on the screen.
+    const Rect k = card.ScreenRect();
+    EXPECT_NEAR(k.x + k.width / 2, static_cast<float>(c.width) / 2, 0.01);
+  }
+
+  // Pointers find the left rectangle where it is drawn, and the backdrop behind the notch.
+  h.Make("UI/Left").Add<Image>();
+  EXPECT_EQ(ui.TargetAt({120, 450}), &left.Object());
+  EXPECT_EQ(ui.TargetAt({50, 450}), nullptr);
+  h.Make("UI/Backdrop").Add<Image>();
+  EXPECT_EQ(ui.TargetAt({50, 450}), &backdrop.Object()) << "behind the notch";
+
+  // Without fitting the safe area, the canvas takes the whole screen.
+  canvas.fitSafeArea = false;
+  EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 1.25f);
+  EXPECT_FLOAT_EQ(left.ScreenRect().x, 12.5f);
+  // Insets larger than the screen leave an empty safe area, not a negative one.
+  ui.SetSafeArea({3000, 3000, 0, 0});
+  EXPECT_EQ(engine::SafeRect(ui).width, 0);
+}
+
 TEST(UiWidgets, FillAmountIsKeptWithinZeroAndOne) {
   Harness h;
   auto& image = h.Add<Image>("Gauge");
@@ -360,6 +432,13 @@ TEST_F(UiTest, DropDownKeepsAValidIndexAndPassesIt) {
   Tap({150, 320});
   ASSERT_TRUE(dropDown.IsExpanded());
   EXPECT_EQ(dropDown.OptionRect(1), (Rect{100, 220, 200, 40}));
+  // Its two rows reach down to 220; a phone's bottom edge kept up to 230 sends them above the box
+  // (on a canvas that keeps its place on the whole screen).
+  h.Find("UI").Get<Canvas>()->fitSafeArea = false;
+  UiSystem::Of(h.Rt()).SetSafeArea({0, 0, 0, 230});
+  EXPECT_EQ(dropDown.OptionRect(0), (Rect{100, 340, 200, 40}));
+  UiSystem::Of(h.Rt()).SetSafeArea({});
+  h.Find("UI").Get<Canvas>()->fitSafeArea = true;
   Tap({150, 230});
   EXPECT_EQ(dropDown.Value(), 1);
   EXPECT_FALSE(dropDown.IsExpanded());

@@ -231,6 +231,27 @@ TEST_F(MenuSceneTest, ChoosersStopAtBothEndsAndReshowTheEndOption) {
   EXPECT_EQ(ActiveOf(menu->Shlines), "001");
 }
 
+// The quality chooser shows and keeps the stored graphics setting that the first menu's settings
+// drop-down shows: the two never disagree.
+TEST_F(MenuSceneTest, QualityChooserShowsAndStoresTheOneGraphicsSetting) {
+  h.Prefs().SetInt(keys::Quality, 2);
+  Open();
+  EXPECT_EQ(menu->carNumber, 2);
+  EXPECT_EQ(ActiveOf(menu->qualitytext), "0010");
+  EXPECT_EQ(ActiveOf(menu->bg), "0010");
+  EXPECT_EQ(ActiveOf(menu->Qlines), "0010");
+  menu->CarNumberIncrease();
+  EXPECT_EQ(h.Prefs().GetInt(keys::Quality), 3);
+  for (int i = 0; i < 5; ++i) menu->CarNumberDecrease();
+  EXPECT_EQ(h.Prefs().GetInt(keys::Quality), 0);
+  EXPECT_EQ(ActiveOf(menu->qualitytext), "1000");
+
+  // A value out of the chooser's range shows its nearest option.
+  h.Prefs().SetInt(keys::Quality, 9);
+  Open();
+  EXPECT_EQ(ActiveOf(menu->qualitytext), "0001");
+}
+
 TEST_F(MenuSceneTest, ShadowOptionIsAppliedAndStoredEveryFrame) {
   Open();
   struct Case {

@@ -228,6 +228,10 @@ TEST_F(Screenshots, GameScreensShowTheirColoursInTheirPlaces) {
        {{700, 75, {47, 63, 68}, 16, "the HUD's top bar"},
         {1000, 400, {255, 247, 201}, 30, "mode 1's sand beside the road"},
         {1000, 200, {208, 185, 160}, 30, "the orange fog at the far edge of the view"}}},
+      {"avatars",
+       "--scenario tests/window/avatars.scenario.json",
+       {{510, 636, {114, 136, 146}, 24, "the camera on From Gallery, not a blank white square"},
+        {640, 195, {255, 255, 255}, 40, "the avatar chooser's title"}}},
       {"parking",
        "--load parking",
        {{300, 90, {11, 16, 24}, 16, "the parking HUD's bar"},
@@ -245,6 +249,54 @@ TEST_F(Screenshots, GameScreensShowTheirColoursInTheirPlaces) {
   }
 }
 
+// The main menu and a career level at the narrowest and the widest shapes a player brings, 4:3
+// and 21:9: the PLAY button and the pause button where their anchors put them (the canvases keep
+// their 1280 x 720 reference whole, so one unit is min(w / 1280, h / 720) pixels).
+TEST_F(Screenshots, ButtonsKeepTheirPlacesFrom4To3To21To9) {
+  // A place in units from the middle of the reference rectangle, or from the screen's left or
+  // top edge where the widget is anchored to it.
+  struct Spot {
+    float x, y;  // right and down
+    bool fromLeftEdge, fromTopEdge;
+    std::array<int, 3> colour;
+    const char* what;
+  };
+  struct Case {
+    const char* name;
+    const char* args;
+    std::vector<Spot> spots;
+  };
+  const std::vector<Case> cases = {
+      {"mainmenu",
+       "--scenario tests/window/mainmenu_return.scenario.json",
+       {{-80, 270, false, false, {91, 184, 96}, "the green PLAY button"},
+        {30, -180, true, false, {239, 150, 38}, "the orange Garage button at the left edge"}}},
+      {"career",
+       "--load city",
+       {{42, 92, true, true, {255, 255, 255}, "the pause button's left bar"},
+        {50, 92, true, true, {29, 36, 48}, "the top bar between the pause button's bars"}}},
+      // The right mirror's glass showing the road goes here once the mirrors draw the street.
+  };
+  for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{2560, 1080}}) {
+    const float unit = std::min(static_cast<float>(width) / 1280, static_cast<float>(height) / 720);
+    for (const Case& c : cases) {
+      const std::string size = std::to_string(width) + "x" + std::to_string(height);
+      SCOPED_TRACE(std::string(c.name) + " at " + size);
+      const Shot shot =
+          Take(std::string(c.name) + "_" + size, std::string(c.args) + " --after 1 --quality medium --width " +
+                                                     std::to_string(width) + " --height " + std::to_string(height));
+      ASSERT_EQ(shot.image.width, width);
+      ASSERT_EQ(shot.image.height, height);
+      for (const Spot& spot : c.spots) {
+        const float x = spot.fromLeftEdge ? spot.x * unit : static_cast<float>(width) / 2 + spot.x * unit;
+        const float y = spot.fromTopEdge ? spot.y * unit : static_cast<float>(height) / 2 + spot.y * unit;
+        EXPECT_TRUE(Near(shot.At(static_cast<int>(x), static_cast<int>(y)), spot.colour, 16))
+            << spot.what << " at (" << static_cast<int>(x) << ", " << static_cast<int>(y) << ")";
+      }
+    }
+  }
+}
+
 }  // namespace
 
 // Runs itself on a virtual display: under xvfb-run when there is no display, skipped (77) when
@@ -258,7 +310,7 @@ int main(int argc, char** argv) {
     setenv("BUSLINE_UNDER_XVFB", "1", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                               const_cast<char*>("-screen 0 1280x720x24")};
+                               const_cast<char*>("-screen 0 2560x1440x24")};
     for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
     args.push_back(nullptr);
     execvp("xvfb-run", args.data());
