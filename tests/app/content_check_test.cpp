@@ -454,8 +454,9 @@ TEST(CheckContent, FailsOnAWarningLoggedWhileAScenesStarts) {
   const fs::path dir = fs::temp_directory_path() / ("busline-check-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "scenes");
-  for (const char* entry : {"config.json", "assets.json", "assets", "generated", "prefabs"})
-    fs::create_symlink(fs::absolute(ContentDir() / entry), dir / entry);
+  for (const fs::directory_entry& entry : fs::directory_iterator(ContentDir()))
+    if (entry.path().filename() != "scenes")
+      fs::create_symlink(fs::absolute(entry.path()), dir / entry.path().filename());
   std::ofstream(dir / "scenes" / "Warns.scene.json") << R"({"objects": [
     {"name": "Statue"},
     {"name": "Officer", "components": [{"type": "policeman", "Character": "Statue"}]}
