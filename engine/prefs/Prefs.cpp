@@ -1,7 +1,7 @@
 #include "engine/prefs/Prefs.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -14,8 +14,12 @@ namespace {
 // written again is unchanged.
 bool SameValue(const PrefValue& a, const PrefValue& b) {
   if (a.index() != b.index()) return false;
-  if (const float* fa = std::get_if<float>(&a))
-    return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  if (const float* fa = std::get_if<float>(&a)) {
+    std::uint32_t bitsA = 0, bitsB = 0;  // memcpy, not bit_cast: the browser toolchain's library lacks it
+    std::memcpy(&bitsA, fa, sizeof bitsA);
+    std::memcpy(&bitsB, &std::get<float>(b), sizeof bitsB);
+    return bitsA == bitsB;
+  }
   return a == b;
 }
 
