@@ -68,9 +68,18 @@ void Prefs::Set(std::string_view key, PrefValue value) {
     it = values_.emplace(std::string(key), std::move(value)).first;
   else
     it->second = std::move(value);
-  if (!Commit(it->first, it->second))
-    ReportError("prefs: could not store \"" + it->first + "\"" + Reason() +
-                "; the new value is kept for this run and retried at the next save");
+  if (Commit(it->first, it->second)) {
+    failingReason_.reset();
+    return;
+  }
+  // A storage that stays full fails every write: told once, until a write succeeds again or the
+  // reason changes.
+  const std::string why = Reason();
+  if (failingReason_ == why) return;
+  failingReason_ = why;
+  ReportError("prefs: could not store \"" + it->first + "\"" + why +
+              "; the new value is kept for this run and retried at the next save (later writes that fail the "
+              "same way are not reported again)");
 }
 
 bool Prefs::Commit(const std::string& key, const PrefValue& value) {

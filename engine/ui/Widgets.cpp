@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -144,8 +144,8 @@ void Slider::SetValueWithoutNotify(float value) {
 
 void Slider::SetValueText(const std::string& value) {
   // A plain decimal number only (strtof, not from_chars: the browser toolchain's library has no
-  // floating-point from_chars); strtof's extras (spaces, '+', hexadecimal) are refused.
-  const bool plain = !value.empty() && value.find_first_of(" \t\n\r\f\v+xX") == std::string::npos;
+  // floating-point from_chars); strtof's extras (spaces, a leading '+', hexadecimal) are refused.
+  const bool plain = !value.empty() && value[0] != '+' && value.find_first_of(" \t\n\r\f\vxX") == std::string::npos;
   char* end = nullptr;
   const float v = plain ? std::strtof(value.c_str(), &end) : 0.0f;
   if (!plain || end != value.c_str() + value.size() || !std::isfinite(v)) {
