@@ -40,9 +40,12 @@ endif()
 
 # A program run by node (the headless game, the scenario runner, the test programs): the files of
 # the machine through node's own file system, compiled at start (node 20's fetch cannot load the
-# module asynchronously), and the exit code of main handed back to the shell.
+# module asynchronously), the exit code of main handed back to the shell, and the shell's
+# environment. Run it as `node program.js ...` (ctest does, through the toolchain's emulator).
 function(busline_node_program target)
-  target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
+  target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1
+    --pre-js ${PROJECT_SOURCE_DIR}/cmake/node-env.js)
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/node-env.js)
 endfunction()
 
 # The page's program: build/web/busline.js, busline.wasm and busline.data (the content folder
