@@ -132,6 +132,12 @@ int main(int argc, char** argv) {
   ro.quality = options.quality.empty() ? backends::gles::DefaultQuality(gl)
                                        : backends::gles::QualityFromName(options.quality).value();
   ro.scale = options.scale;
+  if (backends::gles::DefaultQuality(gl) == backends::gles::Quality::Low) {
+    // A software rasteriser (SwiftShader) pays for every pixel: one per CSS pixel keeps 60 frames.
+    backends::web::PageOptions page;
+    page.maxPixelRatio = 1;
+    g->window->SetPageOptions(page);
+  }
   g->renderer = std::make_unique<backends::gles::Renderer>();
   if (!g->renderer->Init(ro, why)) {
     std::fprintf(stderr, "busline: the renderer cannot start: %s\n", why.c_str());

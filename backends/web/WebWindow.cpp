@@ -247,6 +247,12 @@ WebWindow::~WebWindow() {
   if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
 
+void WebWindow::SetPageOptions(const PageOptions& options) {
+  options_ = options;
+  size_ = {};
+  Resize();
+}
+
 void WebWindow::Resize() {
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);

@@ -26,6 +26,8 @@ public:
   // Follows the page's size, mirrors the focused text field into the phone's keyboard and
   // hands back what the game reads this frame.
   void Poll(InputFrame& frame);
+  // New limits for the drawable size, taken at once (a software rasteriser draws fewer pixels).
+  void SetPageOptions(const PageOptions& options);
   bool Hidden() const { return hidden_; }  // the page is not shown (another tab, the phone locked)
   int DrawableWidth() const { return size_.width; }
   int DrawableHeight() const { return size_.height; }
