@@ -79,10 +79,6 @@ void Tick() {
 bool ReadOptions(int argc, char** argv, app::WindowRunOptions& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--frame-stats") {
-      options.frameStats = true;
-      continue;
-    }
     std::string why;
     const std::optional<std::string_view> value =
         i + 1 < argc ? std::optional<std::string_view>(argv[++i]) : std::nullopt;
