@@ -40,8 +40,10 @@ struct Game {
   app::FrameGrid grid;
   backends::InputFrame input;
   double last = 0;
-  bool paused = false;
 };
+
+// A gap longer than this between frames is a page that was away, not a slow frame.
+constexpr double kLongestFrame = 0.5;
 
 Game* game = nullptr;
 
@@ -52,18 +54,16 @@ void Tick() {
   if (g.step->Finished()) {
     g.step->Finish();
     emscripten_cancel_main_loop();
-    BuslinePageFailed("The game has ended.");
+    BuslinePageFailed("You left the game. Reload the page to play again.");
     return;
   }
   const double now = Now();
-  if (g.window->Hidden()) {
-    if (!g.paused) g.runtime->GetLog().Write(engine::LogLevel::Info, "page: paused while hidden");
-    g.paused = true;
-    return;
-  }
-  if (g.paused) {
-    // Back from another tab: the time away is not game time.
-    g.paused = false;
+  // The browser gives no frames to a hidden page; one that comes back finds the game where it
+  // was, and the time away is not game time.
+  if (g.window->Hidden()) return;
+  if (g.last > 0 && now - g.last > kLongestFrame) {
+    g.runtime->GetLog().Write(engine::LogLevel::Info, "page: no frames for " + std::to_string(now - g.last) +
+                                                          " s (hidden); the game goes on from where it was");
     g.grid.Restart();
     g.last = now - app::kGameFramePeriod;
   }

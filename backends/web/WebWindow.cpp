@@ -124,11 +124,22 @@ EM_JS(void, BuslineTiltSetUp, (), {
 
 EM_JS(double, BuslineTilt, (), { return Module.buslineTilt; });
 
-// Sound stops with the frames while the page is hidden, and goes on when it is back.
+// Sound stops with the frames while the page is hidden, and goes on when it is back. Browsers start
+// Web Audio only from a gesture, and a finger counts when it lifts (touchend), not when it lands
+// (the touchstart that emscripten listens for once): each gesture tries until the sound runs.
+EM_JS(void, BuslineSoundSetUp, (), {
+  const resume = () => {
+    if (Module.buslineSoundPaused || typeof AL === "undefined" || !AL.currentCtx || !AL.currentCtx.audioCtx) return;
+    if (AL.currentCtx.audioCtx.state === "suspended") AL.currentCtx.audioCtx.resume().catch(() => {});
+  };
+  for (const name of ["touchend", "mouseup", "keydown", "click"]) window.addEventListener(name, resume, true);
+});
+
 EM_JS(void, BuslineSoundPaused, (int paused), {
+  Module.buslineSoundPaused = !!paused;
   if (typeof AL === "undefined" || !AL.currentCtx || !AL.currentCtx.audioCtx) return;
   const ctx = AL.currentCtx.audioCtx;
-  if (paused) ctx.suspend(); else ctx.resume();
+  if (paused) ctx.suspend().catch(() => {}); else ctx.resume().catch(() => {});
 });
 
 EM_JS(int, BuslineRendererName, (char* out, int size), {
@@ -227,6 +238,7 @@ std::unique_ptr<WebWindow> WebWindow::Open(engine::UiSystem& ui, const PageOptio
   emscripten_set_visibilitychange_callback(self, EM_TRUE, OnVisibility);
   BuslineTextSetUp();
   BuslineTiltSetUp();
+  BuslineSoundSetUp();
   w->Resize();
   return w;
 }
