@@ -36,6 +36,7 @@ struct Game {
   std::unique_ptr<engine::Runtime> runtime;
   std::unique_ptr<backends::web::WebWindow> window;
   std::unique_ptr<backends::gles::Renderer> renderer;
+  backends::gles::RenderOptions renderOptions;
   std::unique_ptr<app::FrameStep> step;
   app::FrameGrid grid;
   backends::InputFrame input;
@@ -60,10 +61,24 @@ void Tick() {
   const double now = Now();
   // The browser gives no frames to a hidden page; one that comes back finds the game where it
   // was, and the time away is not game time.
-  if (g.window->Hidden()) return;
+  if (g.window->Hidden() || g.window->ContextLost()) return;
+  if (g.window->TakeContextRestored()) {
+    // Every texture, buffer and shader went with the old context: a new renderer makes them again.
+    std::string why;
+    auto renderer = std::make_unique<backends::gles::Renderer>();
+    if (!renderer->Init(g.renderOptions, why)) {
+      std::fprintf(stderr, "busline: the renderer cannot start again: %s\n", why.c_str());
+      emscripten_cancel_main_loop();
+      BuslinePageFailed("The browser took the game's graphics away and could not give them back. Reload the page.");
+      return;
+    }
+    g.step->SetRenderer(*renderer);
+    g.renderer = std::move(renderer);
+    g.runtime->GetLog().Write(engine::LogLevel::Info, "page: the WebGL context is back; the renderer started again");
+  }
   if (g.last > 0 && now - g.last > kLongestFrame) {
     g.runtime->GetLog().Write(engine::LogLevel::Info, "page: no frames for " + std::to_string(now - g.last) +
-                                                          " s (hidden); the game goes on from where it was");
+                                                          " s; the game goes on from where it was");
     g.grid.Restart();
     g.last = now - app::kGameFramePeriod;
   }
@@ -134,6 +149,7 @@ int main(int argc, char** argv) {
     page.maxPixelRatio = 1;
     g->window->SetPageOptions(page);
   }
+  g->renderOptions = ro;
   g->renderer = std::make_unique<backends::gles::Renderer>();
   if (!g->renderer->Init(ro, why)) {
     std::fprintf(stderr, "busline: the renderer cannot start: %s\n", why.c_str());
