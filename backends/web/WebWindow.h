@@ -66,7 +66,9 @@ private:
   bool hidden_ = false;
   bool contextLost_ = false;
   bool contextRestored_ = false;
-  bool keyboardShown_ = false;
+  bool keyboardShown_ = false;  // the hidden field has the focus
+  bool wasEditing_ = false;     // a game field was editing at the last poll
+  int keyboardGrace_ = 0;       // frames a tap's keyboard waits for a field to begin editing
   bool mouseDown_ = false;
   HeldKeys held_;
   int cameraPresses_ = 0;
