@@ -284,10 +284,12 @@ void WebWindow::SetPageOptions(const PageOptions& options) {
 void WebWindow::Resize() {
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-  if (cssW == cssWidth_ && cssH == cssHeight_ && size_.width > 0) return;
+  const double dpr = emscripten_get_device_pixel_ratio();  // changes with the page's zoom, or another screen
+  if (cssW == cssWidth_ && cssH == cssHeight_ && dpr == devicePixelRatio_ && size_.width > 0) return;
   cssWidth_ = cssW;
   cssHeight_ = cssH;
-  size_ = FitDrawable(cssW, cssH, emscripten_get_device_pixel_ratio(), options_);
+  devicePixelRatio_ = dpr;
+  size_ = FitDrawable(cssW, cssH, dpr, options_);
   emscripten_set_canvas_element_size(kCanvas, size_.width, size_.height);
   double insets[4] = {};
   BuslineSafeArea(insets);

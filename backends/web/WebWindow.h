@@ -61,7 +61,7 @@ private:
   PageOptions options_;
   int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
   DrawableSize size_;
-  double cssWidth_ = 0, cssHeight_ = 0;
+  double cssWidth_ = 0, cssHeight_ = 0, devicePixelRatio_ = 0;
   engine::Insets safeArea_;
   bool hidden_ = false;
   bool contextLost_ = false;
