@@ -5,10 +5,8 @@
 #include <utility>
 
 #include "app/Config.h"
+#include "app/Platform.h"
 #include "app/ScenarioActions.h"
-#include "backends/posix/DataDir.h"
-#include "backends/posix/LinkOpener.h"
-#include "backends/sqlite/SqlitePrefsStorage.h"
 #include "engine/content/Content.h"
 #include "engine/core/Scenes.h"
 #include "game/Install.h"
@@ -33,15 +31,13 @@ std::unique_ptr<engine::Runtime> MakeGameRuntime(const GameOptions& options) {
   Config config = LoadConfig(options.contentDir + "/config.json", startLog);
 
   engine::RuntimeOptions ro;
-  if (!options.memoryPrefs)
-    ro.prefsStorage =
-        backends::SqlitePrefsStorage::Open(options.prefsPath.value_or(backends::DefaultPrefsPath("busline")), startLog);
+  if (!options.memoryPrefs) ro.prefsStorage = OpenPlatformPrefs(options, startLog);
   ro.seed = options.seed;
   ro.clock = options.clock;
-  std::shared_ptr<backends::LinkOpener> opener;
+  PlatformLinks links;
   if (options.openLinks) {
-    opener = std::make_shared<backends::LinkOpener>();
-    ro.linkOpener = [opener](const std::string& url) { return opener->Open(url); };
+    links = MakePlatformLinks();
+    ro.linkOpener = links.open;
   }
   ro.app.packageId = config.packageId;
   ro.app.version = config.version;
@@ -54,11 +50,10 @@ std::unique_ptr<engine::Runtime> MakeGameRuntime(const GameOptions& options) {
     runtime->GetLog().Write(line.level, line.text);
   }
   runtime->GetLog().SetEcho(options.echoLog);
-  if (opener) {
+  if (links.takeFailures) {
     // An opener that ends badly does so after the press; its failure goes to the log a frame later.
-    runtime->AddInputHook([opener, &log = runtime->GetLog()] {
-      for (const auto& failure : opener->TakeFailures())
-        log.Warning("could not open link: " + failure.url + " (the opener " + failure.reason + ")");
+    runtime->AddInputHook([take = links.takeFailures, &log = runtime->GetLog()] {
+      for (const std::string& failure : take()) log.Warning(failure);
     });
   }
   game::InstallGame(*runtime);

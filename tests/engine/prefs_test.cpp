@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -14,7 +14,11 @@ namespace {
 
 MemoryPrefsStorage& Memory(Prefs& prefs) { return static_cast<MemoryPrefsStorage&>(prefs.Storage()); }
 
-std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint32_t Bits(float f) {  // memcpy, not bit_cast: the browser toolchain's library lacks it
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
 
 TEST(Prefs, AbsentKeysReadTheTypeDefaultOrTheFallback) {
   Prefs prefs(std::make_unique<MemoryPrefsStorage>());
@@ -159,6 +163,24 @@ TEST(Prefs, AFailedWriteIsLoggedKeptInMemoryAndRetriedAtSave) {
   const int writes = storage.writes;
   prefs.Save();
   EXPECT_EQ(storage.writes, writes);
+}
+
+TEST(Prefs, AStorageThatStaysFullIsReportedOnceUntilAWriteSucceeds) {
+  Log log;
+  Prefs prefs(std::make_unique<FailingStorage>(), &log);
+  auto& storage = static_cast<FailingStorage&>(prefs.Storage());
+  for (int coins = 1; coins <= 50; ++coins) prefs.SetInt("coins", coins);  // a key changed every frame
+  prefs.SetString("name", "Ada");
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(storage.writes, 51);  // every change is still tried: space may come back
+  EXPECT_EQ(prefs.GetInt("coins"), 50);
+
+  storage.failing = false;
+  prefs.SetInt("coins", 51);
+  EXPECT_EQ(storage.stored.at("coins"), PrefValue(51));
+  storage.failing = true;
+  prefs.SetInt("coins", 52);
+  EXPECT_EQ(log.Lines().size(), 2u);  // failing again after a success is news
 }
 
 TEST(Prefs, NoStorageStillKeepsValuesForTheRun) {
