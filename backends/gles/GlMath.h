@@ -95,6 +95,13 @@ inline Mat4 Perspective(float fovYDegrees, float aspect, float nearZ, float farZ
   return r;
 }
 
+// The same projection seen in a mirror: left and right swap on the screen (and with them the
+// winding of every triangle).
+inline Mat4 MirroredX(Mat4 projection) {
+  for (int c = 0; c < 4; ++c) projection.at(0, c) = -projection.at(0, c);
+  return projection;
+}
+
 // Orthographic box of half sizes hx, hy around the view axis, depth nearZ..farZ.
 inline Mat4 Ortho(float hx, float hy, float nearZ, float farZ) {
   Mat4 r;

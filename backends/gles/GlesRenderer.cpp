@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/Widgets.h"
 #include "packages/minimap/MapRoad.h"
 #include "packages/minimap/MiniMap.h"
 
@@ -52,11 +53,6 @@ bool InFrustum(const Mat4& vp, engine::Vec3 c, float r) {
 }
 
 engine::Vec3 Column(const Mat4& m, int c) { return {m.at(0, c), m.at(1, c), m.at(2, c)}; }
-
-engine::Color Tinted(const engine::Material* material, engine::Color c) {
-  const engine::Color base = material && material->HasColor("_Color") ? material->color() : engine::Color{};
-  return {base.r * c.r, base.g * c.g, base.b * c.b, base.a * c.a};
-}
 
 std::string LitSource(const char* body, const LitKey& key) {
   const bool textured = key.textured || key.sprite;
@@ -338,6 +334,7 @@ bool Renderer::Impl::Init(std::string& error) {
 
 GLuint Renderer::Impl::TextureFor(const engine::Texture* texture) {
   if (!texture) return whiteTexture;
+  if (texture->renderTarget) return TargetFor(*texture).color;
   const bool valid = texture->width > 0 && texture->height > 0 && texture->width <= 8192 && texture->height <= 8192 &&
                      texture->pixels.size() ==
                          static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4;
@@ -363,6 +360,38 @@ GLuint Renderer::Impl::TextureFor(const engine::Texture* texture) {
   entry.height = texture->height;
   entry.revision = texture->revision;
   return entry.name;
+}
+
+GpuTarget& Renderer::Impl::TargetFor(const engine::Texture& texture) {
+  const engine::TargetSize size = engine::RenderTargetSize(texture, options.scale);
+  GpuTarget& t = targets[&texture];
+  if (t.fbo && t.width == size.width && t.height == size.height) return t;
+  if (!t.fbo) {
+    glGenFramebuffers(1, &t.fbo);
+    glGenTextures(1, &t.color);
+    glGenRenderbuffers(1, &t.depth);
+  }
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.width, size.height);
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  // Dark until its camera first draws, rather than whatever the memory held.
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0.1f, 0.1f, 0.1f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  t.width = size.width;
+  t.height = size.height;
+  return t;
 }
 
 LitProgram* Renderer::Impl::CompileLit(const LitKey& key, std::string& error) {
@@ -450,6 +479,7 @@ void Renderer::Impl::Collect(engine::Runtime& runtime) {
   cameras.clear();
   roads.clear();
   canvases.clear();
+  shownTargets.clear();
   sun = {};
   struct Walker {
     Impl& self;
@@ -483,6 +513,8 @@ void Renderer::Impl::Collect(engine::Runtime& runtime) {
           self.roads.push_back(std::move(r));
         } else if (auto* canvas = dynamic_cast<engine::Canvas*>(const_cast<engine::Behaviour*>(b))) {
           self.canvases.push_back(canvas);
+        } else if (auto* raw = dynamic_cast<const engine::RawImage*>(b)) {
+          if (raw->texture && raw->texture->renderTarget) self.shownTargets.insert(raw->texture);
         }
       }
       for (std::size_t i = 0; i < o.ChildCount(); ++i) Visit(o.Child(i), world);
@@ -512,7 +544,29 @@ void Renderer::Impl::EnsureSceneTarget(int width, int height) {
   sceneHeight = height;
 }
 
+void Renderer::Impl::DrawTargets(engine::Runtime& runtime, const FrameExtras& extras) {
+  // At low quality the pictures take turns, each drawn every other frame.
+  const bool alternate = options.quality == Quality::Low;
+  unsigned turn = 0;
+  for (const CameraItem& cam : cameras) {
+    const engine::Texture* texture = cam.camera->targetTexture;
+    if (!texture || cam.miniMap || !shownTargets.count(texture)) continue;
+    const bool due = !alternate || (frame + turn++) % 2 == 0;
+    GpuTarget& target = TargetFor(*texture);
+    if (!due) continue;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    // The picture stays opaque (its alpha as first cleared) whatever the scene's alphas, since
+    // the interface blends it by them.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    DrawCamera(runtime, cam, extras, target.width, target.height, false, Mat4{});
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
 void Renderer::Impl::DrawScene(engine::Runtime& runtime, const FrameExtras& extras, int width, int height) {
+  ++frame;
+  DrawTargets(runtime, extras);
   const bool scaled = options.scale < 0.999f;
   int targetW = width, targetH = height;
   if (scaled) {
@@ -531,13 +585,14 @@ void Renderer::Impl::DrawScene(engine::Runtime& runtime, const FrameExtras& extr
   Mat4 lightViewProj;
   bool shadows = false;
   for (const CameraItem& cam : cameras)
-    if (!cam.miniMap) {
+    if (!cam.miniMap && !cam.camera->targetTexture) {
       shadows = ShadowPass(cam, lightViewProj);
       break;
     }
   glBindFramebuffer(GL_FRAMEBUFFER, scaled ? sceneFbo : 0);
   for (const CameraItem& cam : cameras)
-    if (!cam.miniMap) DrawCamera(runtime, cam, extras, targetW, targetH, shadows, lightViewProj);
+    if (!cam.miniMap && !cam.camera->targetTexture)
+      DrawCamera(runtime, cam, extras, targetW, targetH, shadows, lightViewProj);
   glDisable(GL_SCISSOR_TEST);
 
   if (scaled) {
@@ -553,7 +608,7 @@ void Renderer::Impl::DrawScene(engine::Runtime& runtime, const FrameExtras& extr
 void Renderer::Impl::DrawInsets(engine::Runtime& runtime, const FrameExtras& extras, int width, int height) {
   bool any = false;
   for (const CameraItem& cam : cameras) {
-    if (!cam.miniMap) continue;
+    if (!cam.miniMap || cam.camera->targetTexture) continue;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_BLEND);
     DrawCamera(runtime, cam, extras, width, height, false, Mat4{});
@@ -597,7 +652,7 @@ bool Renderer::Impl::ShadowPass(const CameraItem& cam, Mat4& lightViewProj) {
   std::array<std::vector<const MeshItem*>, 5> byShape;
   for (const MeshItem& item : items) {
     if (!item.castsShadow) continue;
-    if (item.material && item.color.a * Tinted(item.material, {}).a < 0.5f) continue;  // glass casts none
+    if (engine::SurfaceOf(item.material, item.color).pass != engine::SurfacePass::Solid) continue;  // glass casts none
     if (!InFrustum(lightViewProj, item.centre, item.radius)) continue;
     byShape[static_cast<std::size_t>(item.primitive)].push_back(&item);
   }
@@ -621,13 +676,10 @@ bool Renderer::Impl::ShadowPass(const CameraItem& cam, Mat4& lightViewProj) {
 void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam, const FrameExtras& extras, int targetW,
                                 int targetH, bool withShadows, const Mat4& lightViewProj) {
   const engine::Camera& c = *cam.camera;
-  const int vx = static_cast<int>(std::lround(engine::Clamp01(c.viewportX) * static_cast<float>(targetW)));
-  const int vy = static_cast<int>(std::lround(engine::Clamp01(c.viewportY) * static_cast<float>(targetH)));
-  const int vw = std::min(
-      targetW - vx, static_cast<int>(std::lround(engine::Clamp01(c.viewportWidth) * static_cast<float>(targetW))));
-  const int vh = std::min(
-      targetH - vy, static_cast<int>(std::lround(engine::Clamp01(c.viewportHeight) * static_cast<float>(targetH))));
-  if (vw <= 0 || vh <= 0) return;
+  const std::optional<engine::Rect> viewport = c.ViewportOn(targetW, targetH);
+  if (!viewport) return;
+  const int vx = static_cast<int>(viewport->x), vy = static_cast<int>(viewport->y);
+  const int vw = static_cast<int>(viewport->width), vh = static_cast<int>(viewport->height);
   glViewport(vx, vy, vw, vh);
   glScissor(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
@@ -637,7 +689,8 @@ void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam,
   const float farZ = std::max(nearZ + 0.1f, c.farClipPlane);
   const float fov = std::clamp(c.fieldOfView, 1.0f, 179.0f);
   const Mat4 view = ViewOf(cam.position, cam.rotation);
-  const Mat4 viewProj = Perspective(fov, aspect, nearZ, farZ) * view;
+  const Mat4 projection = Perspective(fov, aspect, nearZ, farZ);
+  const Mat4 viewProj = (c.mirrored ? MirroredX(projection) : projection) * view;
   const engine::RenderSettings& rs = engine::RenderSettings::Of(runtime);
 
   glDepthMask(GL_TRUE);
@@ -697,9 +750,10 @@ void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam,
   if (allLayers)
     for (const MeshItem& item : items) {
       if (!InFrustum(viewProj, item.centre, item.radius)) continue;
-      const engine::Color color = Tinted(item.material, item.color);
-      if (color.a <= 0.001f) continue;
-      (color.a < 0.999f ? clear : opaque).push_back({&item, color, engine::Distance(item.centre, cam.position)});
+      const engine::Surface surface = engine::SurfaceOf(item.material, item.color);
+      if (surface.pass == engine::SurfacePass::None) continue;
+      (surface.pass == engine::SurfacePass::SeeThrough ? clear : opaque)
+          .push_back({&item, surface.color, engine::Distance(item.centre, cam.position)});
     }
   // Near to far, so that hidden surfaces fail the depth test before they are shaded (the
   // software rasteriser of slow machines gains most from it).
@@ -789,7 +843,7 @@ void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam,
       if (!p) continue;
       if (b.key.sprite) glUniform4f(p->uvRect, b.uvRect[0], b.uvRect[1], b.uvRect[2], b.uvRect[3]);
       glBindTexture(GL_TEXTURE_2D, b.texture);
-      glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+      glFrontFace(b.mirrored != c.mirrored ? GL_CCW : GL_CW);
       if (b.key.sprite || TwoSided(b.primitive))
         glDisable(GL_CULL_FACE);
       else
@@ -812,7 +866,8 @@ void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam,
                        up = cam.rotation * engine::Vec3{0, 1, 0};
     const float tanY = std::tan(fov * engine::kDegToRad * 0.5f);
     glUniform3f(u("uForward"), f.x, f.y, f.z);
-    glUniform3f(u("uRight"), r.x, r.y, r.z);
+    const float side = c.mirrored ? -1.0f : 1.0f;
+    glUniform3f(u("uRight"), r.x * side, r.y * side, r.z * side);
     glUniform3f(u("uUp"), up.x, up.y, up.z);
     glUniform2f(u("uTan"), tanY * aspect, tanY);
     const engine::Color tint = sky->HasColor("_Color") ? sky->GetColor("_Color") : engine::Color{0.5f, 0.5f, 0.5f, 1};

@@ -40,6 +40,12 @@ struct GpuTexture {
   unsigned revision = 0;
 };
 
+// A camera's render target: its picture (sampled by the interface) and depth.
+struct GpuTarget {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0;
+};
+
 // One variant of the lit program (see the sources) and its uniform locations.
 struct LitProgram {
   GLuint program = 0;
@@ -143,6 +149,8 @@ struct Renderer::Impl {
   std::array<GpuMesh, 5> meshes{};
   GLuint whiteTexture = 0;
   std::unordered_map<const engine::Texture*, GpuTexture> textures;
+  std::unordered_map<const engine::Texture*, GpuTarget> targets;
+  unsigned long long frame = 0;
 
   GLuint shadowFbo = 0, shadowDepth = 0;
   int shadowSize = 0;
@@ -174,6 +182,7 @@ struct Renderer::Impl {
   std::vector<CameraItem> cameras;
   std::vector<RoadItem> roads;
   std::vector<engine::Canvas*> canvases;
+  std::set<const engine::Texture*> shownTargets;  // render targets an active image shows
   SunLight sun;
 
   bool Init(std::string& error);
@@ -184,6 +193,9 @@ struct Renderer::Impl {
   bool ShadowPass(const CameraItem& cam, Mat4& lightViewProj);
   void DrawMiniMap(const CameraItem& cam, const Mat4& viewProj);
   GLuint TextureFor(const engine::Texture* texture);
+  GpuTarget& TargetFor(const engine::Texture& texture);
+  // The cameras that draw into pictures the interface shows (the mirrors).
+  void DrawTargets(engine::Runtime& runtime, const FrameExtras& extras);
   // Binds the variant, compiled on first use, with this camera pass's uniforms; null when it
   // cannot compile.
   const LitProgram* UseLit(const LitKey& key);

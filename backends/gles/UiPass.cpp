@@ -121,7 +121,11 @@ void Renderer::Impl::DrawUiObject(const engine::SceneObject& o, const engine::Re
       const engine::Texture* t = image->sprite ? image->sprite->texture : nullptr;
       UiQuad(r, image->color, tex, InkFor(t, s1 - s0, t1 - t0, r), s0, t0, s1, t1, angle, pivot);
     } else if (auto* raw = dynamic_cast<const engine::RawImage*>(b); raw && raw->texture) {
-      UiQuad(rect, raw->color, TextureFor(raw->texture), InkFor(raw->texture, 1, 1, rect), 0, 0, 1, 1, angle, pivot);
+      // A camera's picture has its rows bottom to top, as GL draws them.
+      const bool drawn = raw->texture && raw->texture->renderTarget;
+      const engine::Texture* ink = drawn ? nullptr : raw->texture;
+      UiQuad(rect, raw->color, TextureFor(raw->texture), InkFor(ink, 1, 1, rect), 0, drawn ? 1.0f : 0.0f, 1,
+             drawn ? 0.0f : 1.0f, angle, pivot);
     } else if (auto* label = dynamic_cast<const engine::TextLabel*>(b)) {
       UiText(FontFile(label->font), PixelSize(label->fontSize, scale), label->text, rect, label->alignment,
              label->color, label);

@@ -239,10 +239,37 @@ private:
   }
 
   void TextureEntry(const Document& doc, const std::string& where, const std::string& name, const Json& entry) {
-    if (!Keys(doc, where, entry, {"file", "color", "size"})) return;
+    if (!Keys(doc, where, entry, {"file", "color", "size", "renderTarget"})) return;
+    if (entry.contains("renderTarget")) {
+      RenderTargetEntry(doc, where, name, entry);
+      return;
+    }
     Texture picture;
     if (!Free(doc, where, Texture::kAssetType, name) || !Picture(doc, where, entry, picture)) return;
     MoveInto(assets_.Add<Texture>(name), picture);
+    NoteOrigin(doc, Texture::kAssetType, name);
+  }
+
+  // A picture a camera draws into: "renderTarget": [width, height], nothing else.
+  void RenderTargetEntry(const Document& doc, const std::string& where, const std::string& name, const Json& entry) {
+    if (entry.size() != 1) {
+      Error(doc, where, "a render target has only \"renderTarget\": [width, height]; a camera draws its pixels");
+      return;
+    }
+    const Json& size = entry["renderTarget"];
+    int wh[2] = {0, 0};
+    std::string why;
+    bool ok = size.is_array() && size.size() == 2;
+    for (std::size_t i = 0; ok && i < 2; ++i) ok = detail::IntFromJson(size[i], wh[i], why);
+    if (!ok || wh[0] < 8 || wh[1] < 8 || wh[0] > 2048 || wh[1] > 2048) {
+      Error(doc, where + "/renderTarget", "expected [width, height] in pixels, each 8..2048, found " + Found(size));
+      return;
+    }
+    if (!Free(doc, where, Texture::kAssetType, name)) return;
+    Texture& t = assets_.Add<Texture>(name);
+    t.width = wh[0];
+    t.height = wh[1];
+    t.renderTarget = true;
     NoteOrigin(doc, Texture::kAssetType, name);
   }
 
@@ -332,7 +359,7 @@ private:
   }
 
   void MaterialEntry(const Document& doc, const std::string& where, const std::string& name, const Json& entry) {
-    if (!Keys(doc, where, entry, {"shader", "mainTexture", "colors", "floats"})) return;
+    if (!Keys(doc, where, entry, {"shader", "mainTexture", "colors", "floats", "transparent"})) return;
     if (!Free(doc, where, Material::kAssetType, name)) return;
     bool ok = true;
     std::string shader = "standard";
@@ -341,6 +368,13 @@ private:
         shader = entry["shader"].get<std::string>();
       else
         ok = Fail(doc, where + "/shader", "expected a shader name, found " + Found(entry["shader"]));
+    }
+    bool transparent = false;
+    if (entry.contains("transparent")) {
+      if (entry["transparent"].is_boolean())
+        transparent = entry["transparent"].get<bool>();
+      else
+        ok = Fail(doc, where + "/transparent", "expected true or false, found " + Found(entry["transparent"]));
     }
     Texture* mainTexture = nullptr;
     if (entry.contains("mainTexture") && !entry["mainTexture"].is_null()) {
@@ -381,6 +415,7 @@ private:
     Material& m = assets_.Add<Material>(name);
     m.shader = shader;
     m.mainTexture = mainTexture;
+    m.transparent = transparent;
     for (const auto& [property, c] : colors) m.SetColor(property, c);
     for (const auto& [property, f] : floats) m.SetFloat(property, f);
     NoteOrigin(doc, Material::kAssetType, name);

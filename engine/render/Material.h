@@ -20,6 +20,9 @@ public:
 
   std::string shader = "standard";
   Texture* mainTexture = nullptr;
+  // Only a transparent material blends with what lies behind it, by its colour's alpha; an
+  // opaque one ignores the alpha (the body shader's colour table carries alphas of 0).
+  bool transparent = false;
 
   // Named properties such as "_Color", "_Exposure", "_AtmosphereThickness".
   void SetColor(std::string_view property, Color c) { Put(colors_, property, c); }
@@ -56,5 +59,18 @@ private:
   std::map<std::string, Color, std::less<>> colors_;
   std::map<std::string, float, std::less<>> floats_;
 };
+
+// How a surface is drawn: with the depth-sorted, blended see-through pass or the solid one, or
+// not at all (a transparent surface with no alpha left).
+enum class SurfacePass { Solid, SeeThrough, None };
+
+struct Surface {
+  SurfacePass pass = SurfacePass::Solid;
+  Color color;  // the material's main colour times the tint; alpha 1 on a solid surface
+};
+
+// A renderer's surface for a mesh of this material (none: a plain white opaque one) tinted by
+// `tint`, the renderer's own colour.
+Surface SurfaceOf(const Material* material, Color tint);
 
 }  // namespace engine

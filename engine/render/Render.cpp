@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -7,6 +9,9 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -61,9 +66,56 @@ std::optional<FogMode> FogModeFromName(std::string_view name) { return ValueOf(k
 
 float Camera::Aspect(float screenWidth, float screenHeight) const {
   if (aspect > 0) return aspect;
+  if (targetTexture && targetTexture->width > 0 && targetTexture->height > 0)
+    return static_cast<float>(targetTexture->width) / static_cast<float>(targetTexture->height);
+  if (viewportRect) {
+    const Rect r = ScreenRectOf(*viewportRect);
+    return (r.width > 0 && r.height > 0) ? r.width / r.height : 1.0f;
+  }
   const float w = screenWidth * viewportWidth;
   const float h = screenHeight * viewportHeight;
   return (w > 0 && h > 0) ? w / h : 1.0f;
+}
+
+Surface SurfaceOf(const Material* material, Color tint) {
+  const Color base = material && material->HasColor("_Color") ? material->color() : Color{};
+  Surface s{SurfacePass::Solid, {base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a}};
+  if (!material || !material->transparent) {
+    s.color.a = 1;
+    return s;
+  }
+  s.pass = s.color.a <= 0.001f ? SurfacePass::None : SurfacePass::SeeThrough;
+  return s;
+}
+
+TargetSize RenderTargetSize(const Texture& target, float scale) {
+  const float s = std::isfinite(scale) && scale > 0 ? std::min(scale, 1.0f) : 1.0f;
+  auto side = [&](int full) { return std::max(8, static_cast<int>(std::lround(static_cast<float>(full) * s))); };
+  return {side(std::clamp(target.width, 1, 4096)), side(std::clamp(target.height, 1, 4096))};
+}
+
+std::optional<Rect> Camera::ViewportOn(int targetWidth, int targetHeight) const {
+  const float w = static_cast<float>(targetWidth), h = static_cast<float>(targetHeight);
+  if (targetTexture) return Rect{0, 0, w, h};
+  if (!viewportRect) {
+    const float x = std::round(Clamp01(viewportX) * w), y = std::round(Clamp01(viewportY) * h);
+    const float vw = std::min(w - x, std::round(Clamp01(viewportWidth) * w));
+    const float vh = std::min(h - y, std::round(Clamp01(viewportHeight) * h));
+    if (vw <= 0 || vh <= 0) return std::nullopt;
+    return Rect{x, y, vw, vh};
+  }
+  // The frame's place on the interface's screen, carried over to the target's pixels.
+  if (!viewportRect->ActiveInHierarchy()) return std::nullopt;
+  const Rect screen = UiSystem::Of(viewportRect->GetRuntime()).ScreenRect();
+  if (screen.width <= 0 || screen.height <= 0) return std::nullopt;
+  const Rect r = ScreenRectOf(*viewportRect);
+  const float sx = w / screen.width, sy = h / screen.height;
+  const float x0 = std::clamp(std::round((r.x - screen.x) * sx), 0.0f, w);
+  const float y0 = std::clamp(std::round((r.y - screen.y) * sy), 0.0f, h);
+  const float x1 = std::clamp(std::round((r.x + r.width - screen.x) * sx), 0.0f, w);
+  const float y1 = std::clamp(std::round((r.y + r.height - screen.y) * sy), 0.0f, h);
+  if (x1 - x0 < 1 || y1 - y0 < 1) return std::nullopt;
+  return Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
 RenderSettings& RenderSettings::Of(Runtime& runtime) {

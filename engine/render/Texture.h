@@ -21,6 +21,16 @@ public:
   // Bumped by code that changes the pixels in place, so that a renderer uploads them again.
   // (Replacing the pixel vector or the size is noticed without it.)
   unsigned revision = 0;
+  // A picture that a camera draws into (its targetTexture): `width` x `height` is its size at full
+  // quality, and it has no pixels in memory; the renderer keeps them.
+  bool renderTarget = false;
 };
+
+// The size a camera draws its target at: the target's own size times the renderer's scale (the
+// 3D scene's fraction of the window at the quality in play), never below 8 pixels a side.
+struct TargetSize {
+  int width = 0, height = 0;
+};
+TargetSize RenderTargetSize(const Texture& target, float scale);
 
 }  // namespace engine

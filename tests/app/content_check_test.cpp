@@ -31,11 +31,13 @@
 #include "engine/physics/Obb.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
+#include "game/garage/VehicleSelection.h"
 #include "game/state/SceneNames.h"
 #include "game/state/Shared.h"
 #include "game/state/SharedState.h"
@@ -469,6 +471,57 @@ TEST(CheckContent, FailsOnAWarningLoggedWhileAScenesStarts) {
       << out.str();
   EXPECT_NE(out.str().find("Warns started 1 way: 1 warning(s) or error(s)"), std::string::npos) << out.str();
   fs::remove_all(dir);
+
+// The HUD's side mirrors show pictures that the bus's cameras draw, looking back and mirrored; the
+// map camera draws inside its frame.
+TEST(CareerContent, MirrorsShowTheBusCamerasPicturesAndTheMapFollowsItsFrame) {
+  auto run = MakeRun();
+  run->GetScenes().LoadNow(game::scenes::city);
+  std::vector<const engine::Camera*> cameras;
+  EachBehaviour(*run, [&](engine::Behaviour& b) {
+    if (auto* camera = dynamic_cast<engine::Camera*>(&b)) cameras.push_back(camera);
+  });
+  for (const char* side : {"Left", "Right"}) {
+    SCOPED_TRACE(side);
+    engine::SceneObject* glass = run->Find(std::string("HUD/Canvas/Mirrors/") + side);
+    ASSERT_NE(glass, nullptr);
+    const auto* image = glass->Get<engine::RawImage>();
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->texture, nullptr);
+    EXPECT_TRUE(image->texture->renderTarget);
+    const engine::Camera* drawer = nullptr;
+    for (const engine::Camera* camera : cameras)
+      if (camera->targetTexture == image->texture) drawer = camera;
+    ASSERT_NE(drawer, nullptr) << "no camera draws the mirror's picture";
+    EXPECT_TRUE(drawer->mirrored);
+    EXPECT_EQ(drawer->Object().Parent(), run->Find("Bus")) << "it rides on the bus";
+    const engine::Vec3 looking = drawer->GetTransform().Forward();
+    EXPECT_LT(looking.z, -0.9f) << "it looks back along the bus";
+  }
+  engine::SceneObject* map = run->Find("HUD/MapCamera");
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->Get<engine::Camera>()->viewportRect, run->Find("HUD/Canvas/Map/View"));
+}
+
+// The bus body draws solid with every colour of the garage's table (most rows carry alpha 0),
+// and the glass still blends.
+TEST(CareerContent, TheBodyDrawsSolidWithEveryBoughtColourAndTheGlassBlends) {
+  auto run = MakeRun();
+  run->GetScenes().LoadNow(game::scenes::city);
+  auto& assets = run->GetAssets();
+  for (const char* name : {"SkinMat", "SkinLockMat"}) {
+    engine::Material* body = assets.Find<engine::Material>(name);
+    ASSERT_NE(body, nullptr) << name;
+    for (int colour = 0; colour < 15; ++colour) {
+      body->SetMainColor(*game::VehicleSelection::ColorRow(colour));
+      const engine::Surface drawn = engine::SurfaceOf(body, {1, 1, 1, 1});
+      EXPECT_EQ(drawn.pass, engine::SurfacePass::Solid) << name << " colour " << colour;
+      EXPECT_FLOAT_EQ(drawn.color.a, 1.0f) << name << " colour " << colour;
+    }
+  }
+  const engine::Material* glass = assets.Find<engine::Material>("BusGlass");
+  ASSERT_NE(glass, nullptr);
+  EXPECT_EQ(engine::SurfaceOf(glass, {1, 1, 1, 1}).pass, engine::SurfacePass::SeeThrough);
 }
 
 }  // namespace

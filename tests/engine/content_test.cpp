@@ -660,6 +660,37 @@ TEST_F(ContentTest, AssetFileErrorsLeaveOutOnlyTheFaultyEntries) {
   EXPECT_EQ(assets.Count(), count);
 }
 
+// Render targets (pictures a camera draws into) and transparent materials, with their errors.
+TEST_F(ContentTest, RenderTargetsAndTransparentMaterialsFromTheAssetFile) {
+  Write("assets.json", R"({
+    "textures": {"Mirror": {"renderTarget": [256, 128]}, "Tiny": {"renderTarget": [4, 128]},
+                 "Painted": {"renderTarget": [64, 64], "color": [1, 2, 3]}, "Flat": {"renderTarget": 64}},
+    "materials": {"Glass": {"transparent": true, "colors": {"_Color": [40, 70, 100, 160]}},
+                  "Body": {"colors": {"_Color": [255, 0, 0, 0]}}, "Odd": {"transparent": "yes"}}
+  })");
+  const std::string f = "$/assets.json: ";
+  EXPECT_EQ(
+      Texts(engine::content::LoadAssetFile(h.Rt(), dir.Path("assets.json"))),
+      (std::vector<std::string>{
+          f + "/textures/Tiny/renderTarget: expected [width, height] in pixels, each 8..2048, found an array of 2",
+          f + "/textures/Painted: a render target has only \"renderTarget\": [width, height]; a camera draws "
+              "its pixels",
+          f + "/textures/Flat/renderTarget: expected [width, height] in pixels, each 8..2048, found the number 64",
+          f + "/materials/Odd/transparent: expected true or false, found the string \"yes\"",
+      }));
+  auto& assets = h.Rt().GetAssets();
+  const auto* mirror = assets.Find<engine::Texture>("Mirror");
+  ASSERT_NE(mirror, nullptr);
+  EXPECT_TRUE(mirror->renderTarget);
+  EXPECT_EQ(mirror->width, 256);
+  EXPECT_EQ(mirror->height, 128);
+  EXPECT_TRUE(mirror->pixels.empty()) << "its camera draws it";
+  for (const char* name : {"Tiny", "Painted", "Flat"}) EXPECT_EQ(assets.Find<engine::Texture>(name), nullptr) << name;
+  EXPECT_TRUE(assets.Find<engine::Material>("Glass")->transparent);
+  EXPECT_FALSE(assets.Find<engine::Material>("Body")->transparent) << "opaque unless marked";
+  EXPECT_EQ(assets.Find<engine::Material>("Odd"), nullptr);
+}
+
 TEST_F(ContentTest, AnimatorsAndFontsFromTheAssetFile) {
   const std::vector<std::uint8_t> ttf = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   WriteBytes("fonts/main.ttf", ttf);

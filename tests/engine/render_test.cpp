@@ -4,6 +4,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -18,6 +19,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 #include "tests/support/Harness.h"
 
 using Bytes = std::vector<std::uint8_t>;
@@ -289,6 +292,133 @@ TEST(RenderData, SceneSetupAppliesBeforeStartAndSettingsOutliveTheScene) {
   EXPECT_TRUE(settings.fog);
   EXPECT_EQ(settings.ambientLight, (engine::Color{0.2f, 0.2f, 0.2f, 1}));
   EXPECT_FLOAT_EQ(h.Rt().GetAssets().Find<engine::Material>("DaySky")->GetFloat("_Exposure"), 1.5f);
+}
+
+// Only a material marked transparent blends: an opaque one draws solid whatever alpha its colour
+// or its renderer's tint carries (the garage's colour table gives the body alphas of 0).
+TEST(RenderData, OnlyTransparentMaterialsBlendByTheirAlpha) {
+  engine::Material body, glass;
+  glass.transparent = true;
+  const engine::Color white{1, 1, 1, 1};
+  struct Case {
+    const char* what;
+    const engine::Material* material;
+    engine::Color materialColor, tint;
+    engine::SurfacePass pass;
+    engine::Color drawn;
+  };
+  const Case cases[] = {
+      {"an opaque body painted with alpha 0",
+       &body,
+       engine::Color::Bytes(255, 0, 0, 0),
+       white,
+       engine::SurfacePass::Solid,
+       {1, 0, 0, 1}},
+      {"an opaque body tinted half see-through",
+       &body,
+       white,
+       {0.5f, 1, 1, 0.5f},
+       engine::SurfacePass::Solid,
+       {0.5f, 1, 1, 1}},
+      {"glass", &glass, {0.2f, 0.4f, 0.6f, 0.5f}, white, engine::SurfacePass::SeeThrough, {0.2f, 0.4f, 0.6f, 0.5f}},
+      {"glass tinted to nothing",
+       &glass,
+       {0.2f, 0.4f, 0.6f, 0.5f},
+       {1, 1, 1, 0},
+       engine::SurfacePass::None,
+       {0.2f, 0.4f, 0.6f, 0}},
+      {"no material", nullptr, white, {0.1f, 0.2f, 0.3f, 0}, engine::SurfacePass::Solid, {0.1f, 0.2f, 0.3f, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.material) const_cast<engine::Material*>(c.material)->SetMainColor(c.materialColor);
+    const engine::Surface s = engine::SurfaceOf(c.material, c.tint);
+    EXPECT_EQ(s.pass, c.pass);
+    EXPECT_NEAR(s.color.r, c.drawn.r, 1e-6);
+    EXPECT_NEAR(s.color.g, c.drawn.g, 1e-6);
+    EXPECT_NEAR(s.color.b, c.drawn.b, 1e-6);
+    EXPECT_NEAR(s.color.a, c.drawn.a, 1e-6);
+  }
+}
+
+// A camera's picture is drawn at the 3D scene's fraction of its size, never below 8 pixels, and
+// shapes the camera's view.
+TEST(RenderData, RenderTargetsTakeTheQualitysScaleAndShapeTheirCamera) {
+  engine::Texture mirror;
+  mirror.width = 256;
+  mirror.height = 128;
+  mirror.renderTarget = true;
+  struct Case {
+    float scale;
+    int width, height;
+  };
+  for (const Case& c : {Case{1, 256, 128}, Case{0.5f, 128, 64}, Case{0.04f, 10, 8}, Case{0, 256, 128},
+                        Case{2, 256, 128}, Case{std::nanf(""), 256, 128}}) {
+    SCOPED_TRACE(c.scale);
+    const engine::TargetSize size = engine::RenderTargetSize(mirror, c.scale);
+    EXPECT_EQ(size.width, c.width);
+    EXPECT_EQ(size.height, c.height);
+  }
+  engine::Camera camera;
+  camera.viewportX = 0.5f;
+  camera.viewportWidth = 0.25f;
+  camera.targetTexture = &mirror;
+  EXPECT_FLOAT_EQ(camera.Aspect(1280, 720), 2.0f) << "the picture's shape, not the screen's";
+  const auto whole = camera.ViewportOn(128, 64);
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_EQ(*whole, (engine::Rect{0, 0, 128, 64})) << "the whole picture, whatever the viewport fractions";
+  camera.targetTexture = nullptr;
+  EXPECT_EQ(camera.ViewportOn(1280, 720), (engine::Rect{640, 0, 320, 720}));
+  camera.viewportWidth = 0;
+  EXPECT_FALSE(camera.ViewportOn(1280, 720).has_value());
+}
+
+// A camera that follows an interface rectangle (the minimap in its frame) draws exactly inside
+// it on every screen shape, on the screen and on a scene target of half its size, and draws
+// nothing while the rectangle is hidden.
+TEST(RenderData, ViewportFollowsItsInterfaceRectangleAtEveryScreenShape) {
+  testing_support::Harness h;
+  h.Add<engine::Canvas>("HUD");  // 1280 x 720 reference, matched half by width, half by height
+  auto& frame = h.Add<engine::UiRect>("HUD/Map");
+  frame.anchorMin = frame.anchorMax = frame.pivot = {1, 1, 0};
+  frame.anchoredPosition = {-16, -150, 0};
+  frame.sizeDelta = {220, 220, 0};
+  auto& view = h.Add<engine::UiRect>("HUD/Map/View");
+  view.anchorMin = {0, 0, 0};
+  view.anchorMax = {1, 1, 0};
+  view.sizeDelta = {-16, -16, 0};
+  auto& camera = h.Add<engine::Camera>("MapCamera");
+  camera.viewportRect = &view.Object();
+  camera.viewportX = 0.8f;  // ignored while it follows the rectangle
+
+  struct Case {
+    int width, height;
+  };
+  for (const Case& c :
+       {Case{1280, 720}, Case{1024, 768}, Case{2560, 1080}, Case{844, 390}, Case{900, 600}, Case{2560, 1440}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    engine::UiSystem::Of(h.Rt()).SetScreenSize(c.width, c.height);
+    const double s = std::sqrt(c.width / 1280.0 * c.height / 720.0);
+    // The frame's right edge 16 units in, its top 150 down; the view 8 units inside it.
+    const float x0 = std::round(static_cast<float>(c.width - 228 * s)),
+                x1 = std::round(static_cast<float>(c.width - 24 * s));
+    const float y0 = std::round(static_cast<float>(c.height - 362 * s)),
+                y1 = std::round(static_cast<float>(c.height - 158 * s));
+    const auto onScreen = camera.ViewportOn(c.width, c.height);
+    ASSERT_TRUE(onScreen.has_value());
+    EXPECT_NEAR(onScreen->x, x0, 1);
+    EXPECT_NEAR(onScreen->y, y0, 1);
+    EXPECT_NEAR(onScreen->x + onScreen->width, x1, 1);
+    EXPECT_NEAR(onScreen->y + onScreen->height, y1, 1);
+    EXPECT_NEAR(onScreen->width, onScreen->height, 1) << "square, as its frame";
+    const auto half = camera.ViewportOn(c.width / 2, c.height / 2);
+    ASSERT_TRUE(half.has_value());
+    EXPECT_NEAR(half->x, x0 / 2, 1);
+    EXPECT_NEAR(half->y + half->height, y1 / 2, 1);
+    EXPECT_NEAR(camera.Aspect(static_cast<float>(c.width), static_cast<float>(c.height)), 1.0f, 0.01f);
+  }
+  frame.Object().SetActive(false);
+  EXPECT_FALSE(camera.ViewportOn(1280, 720).has_value()) << "a hidden frame shows no map";
 }
 
 }  // namespace

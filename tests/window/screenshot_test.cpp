@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -12,7 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "app/GameRuntime.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Scenes.h"
 #include "engine/render/Image.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -275,7 +282,6 @@ TEST_F(Screenshots, ButtonsKeepTheirPlacesFrom4To3To21To9) {
        "--load city",
        {{42, 92, true, true, {255, 255, 255}, "the pause button's left bar"},
         {50, 92, true, true, {29, 36, 48}, "the top bar between the pause button's bars"}}},
-      // The right mirror's glass showing the road goes here once the mirrors draw the street.
   };
   for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{2560, 1080}}) {
     const float unit = std::min(static_cast<float>(width) / 1280, static_cast<float>(height) / 720);
@@ -297,6 +303,86 @@ TEST_F(Screenshots, ButtonsKeepTheirPlacesFrom4To3To21To9) {
   }
 }
 
+// Where the career HUD lays an object out on a screen of that size, in picture rows from the top.
+engine::Rect HudRect(const std::string& path, int width, int height) {
+  app::GameOptions o = app::QuietOptions(Source() + "/content");
+  auto run = app::MakeGameRuntime(o);
+  run->GetScenes().LoadNow("city");
+  engine::UiSystem::Of(*run).SetScreenSize(width, height);
+  const engine::SceneObject* object = run->Find(path);
+  if (!object) {
+    ADD_FAILURE() << "no " << path << " in the city scene";
+    return {};
+  }
+  const engine::Rect r = engine::ScreenRectOf(*object);
+  return {r.x, static_cast<float>(height) - r.y - r.height, r.width, r.height};
+}
+
+// Both side mirrors, wherever the HUD lays them out at each screen shape, show the street behind
+// the bus: grey asphalt and more than one colour, where they were once a blank grey-blue card. The
+// minimap, once off its frame at 4:3 and 21:9, fills the square inside it.
+TEST_F(Screenshots, SideMirrorsShowTheRoadAndTheMapFillsItsFrameAtEveryShape) {
+  struct Case {
+    int width, height;
+  };
+  for (const Case& c : {Case{1280, 720}, Case{1024, 768}, Case{2560, 1080}}) {
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    SCOPED_TRACE(size);
+    const Shot shot = Take("mirrors_" + size,
+                           "--scenario tests/window/career_mirrors.scenario.json --after 0.5 "
+                           "--quality low --width " +
+                               std::to_string(c.width) + " --height " + std::to_string(c.height));
+    ASSERT_EQ(shot.image.width, c.width);
+    ASSERT_EQ(shot.image.height, c.height);
+    for (const char* side : {"Left", "Right"}) {
+      SCOPED_TRACE(side);
+      const engine::Rect glass = HudRect(std::string("HUD/Canvas/Mirrors/") + side, c.width, c.height);
+      ASSERT_GT(glass.width, 20);
+      const int x0 = static_cast<int>(glass.x), y0 = static_cast<int>(glass.y);
+      const int x1 = static_cast<int>(glass.x + glass.width), y1 = static_cast<int>(glass.y + glass.height);
+      ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= c.width && y1 <= c.height) << "the mirror lies on the screen";
+      const int w = x1 - x0, h = y1 - y0;
+      int asphalt = 0, blank = 0, samples = 0;
+      std::vector<bool> seen(4096);
+      int distinct = 0;
+      for (int y = y0 + h / 10; y < y1 - h / 10; y += 2)
+        for (int x = x0 + w / 10; x < x1 - w / 10; x += 2) {
+          const auto p = shot.At(x, y);
+          ++samples;
+          const bool grey = std::abs(p[0] - p[1]) < 14 && std::abs(p[1] - p[2]) < 18 && p[0] > 45 && p[0] < 150;
+          if (grey) ++asphalt;
+          if (Near(p, {120, 150, 180}, 8)) ++blank;
+          const int key = (p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4);
+          if (!seen[static_cast<std::size_t>(key)]) ++distinct, seen[static_cast<std::size_t>(key)] = true;
+        }
+      ASSERT_GT(samples, 100);
+      EXPECT_GT(asphalt * 10, samples) << "a tenth or more is road: " << asphalt << " of " << samples;
+      EXPECT_LT(blank * 20, samples) << "the blank card of old";
+      EXPECT_GT(distinct, 12) << "a view, not a flat fill";
+    }
+    // The map fills the square inside its frame to its corners, and no further.
+    const engine::Rect view = HudRect("HUD/Canvas/Map/View", c.width, c.height);
+    const engine::Rect frame = HudRect("HUD/Canvas/Map", c.width, c.height);
+    ASSERT_GT(view.width, 20);
+    const int in = 4;
+    const int left = static_cast<int>(view.x), top = static_cast<int>(view.y);
+    const int right = static_cast<int>(view.x + view.width) - 1, bottom = static_cast<int>(view.y + view.height) - 1;
+    auto mapGround = [&](int x, int y) {
+      const auto p = shot.At(x, y);
+      return Near(p, {40, 60, 40}, 16) || Near(p, {89, 89, 97}, 16);
+    };
+    for (const auto& [x, y] :
+         {std::pair{left + in, top + in}, {right - in, top + in}, {left + in, bottom - in}, {right - in, bottom - in}})
+      EXPECT_TRUE(mapGround(x, y)) << "the map inside its frame at (" << x << ", " << y << ")";
+    const int midY = top + (bottom - top) / 2, midX = left + (right - left) / 2;
+    // Two pixels out: inside the frame's solid border, short of its soft outer edge.
+    ASSERT_GE(view.x - frame.x, 6);
+    const int margin = 2;
+    for (const auto& [x, y] :
+         {std::pair{left - margin, midY}, {right + margin, midY}, {midX, top - margin}, {midX, bottom + margin}})
+      EXPECT_FALSE(mapGround(x, y)) << "the frame's border, not the map, at (" << x << ", " << y << ")";
+  }
+}
 }  // namespace
 
 // Runs itself on a virtual display: under xvfb-run when there is no display, skipped (77) when
