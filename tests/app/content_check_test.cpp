@@ -471,6 +471,7 @@ TEST(CheckContent, FailsOnAWarningLoggedWhileAScenesStarts) {
       << out.str();
   EXPECT_NE(out.str().find("Warns started 1 way: 1 warning(s) or error(s)"), std::string::npos) << out.str();
   fs::remove_all(dir);
+}
 
 // The HUD's side mirrors show pictures that the bus's cameras draw, looking back and mirrored; the
 // map camera draws inside its frame.

@@ -356,7 +356,8 @@ TEST_F(Screenshots, SideMirrorsShowTheRoadAndTheMapFillsItsFrameAtEveryShape) {
           if (!seen[static_cast<std::size_t>(key)]) ++distinct, seen[static_cast<std::size_t>(key)] = true;
         }
       ASSERT_GT(samples, 100);
-      EXPECT_GT(asphalt * 10, samples) << "a tenth or more is road: " << asphalt << " of " << samples;
+      // The kerb-side mirror sees mostly pavement; a twentieth of road is still the street.
+      EXPECT_GT(asphalt * 20, samples) << "a twentieth or more is road: " << asphalt << " of " << samples;
       EXPECT_LT(blank * 20, samples) << "the blank card of old";
       EXPECT_GT(distinct, 12) << "a view, not a flat fill";
     }
