@@ -332,7 +332,7 @@ bool Renderer::Impl::Init(std::string& error) {
   return true;
 }
 
-GLuint Renderer::Impl::TextureFor(const engine::Texture* texture) {
+GLuint Renderer::Impl::TextureFor(const engine::Texture* texture, bool mipmapped) {
   if (!texture) return whiteTexture;
   if (texture->renderTarget) return TargetFor(*texture).color;
   const bool valid = texture->width > 0 && texture->height > 0 && texture->width <= 8192 && texture->height <= 8192 &&
@@ -341,16 +341,23 @@ GLuint Renderer::Impl::TextureFor(const engine::Texture* texture) {
   if (!valid) return whiteTexture;
   GpuTexture& entry = textures[texture];
   if (entry.name && entry.data == texture->pixels.data() && entry.size == texture->pixels.size() &&
-      entry.width == texture->width && entry.height == texture->height && entry.revision == texture->revision)
+      entry.width == texture->width && entry.height == texture->height && entry.revision == texture->revision) {
+    if (mipmapped && !entry.mipmapped) {  // first drawn by the interface, now by the scene
+      glBindTexture(GL_TEXTURE_2D, entry.name);
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      entry.mipmapped = true;
+    }
     return entry.name;
+  }
   // First use, or the picture changed: upload it (again).
   if (!entry.name) glGenTextures(1, &entry.name);
   glBindTexture(GL_TEXTURE_2D, entry.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                texture->pixels.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -359,6 +366,7 @@ GLuint Renderer::Impl::TextureFor(const engine::Texture* texture) {
   entry.width = texture->width;
   entry.height = texture->height;
   entry.revision = texture->revision;
+  entry.mipmapped = mipmapped;
   return entry.name;
 }
 

@@ -38,6 +38,7 @@ struct GpuTexture {
   std::size_t size = 0;
   int width = 0, height = 0;
   unsigned revision = 0;
+  bool mipmapped = false;  // built on the first draw that samples it from afar (never for the interface)
 };
 
 // A camera's render target: its picture (sampled by the interface) and depth.
@@ -192,7 +193,9 @@ struct Renderer::Impl {
                   bool withShadows, const Mat4& lightViewProj);
   bool ShadowPass(const CameraItem& cam, Mat4& lightViewProj);
   void DrawMiniMap(const CameraItem& cam, const Mat4& viewProj);
-  GLuint TextureFor(const engine::Texture* texture);
+  // The picture on the GPU. Mip levels only for what the 3D scene draws: building them costs the
+  // most of start-up on a software rasteriser, and the interface draws its pictures near 1:1.
+  GLuint TextureFor(const engine::Texture* texture, bool mipmapped = true);
   GpuTarget& TargetFor(const engine::Texture& texture);
   // The cameras that draw into pictures the interface shows (the mirrors).
   void DrawTargets(engine::Runtime& runtime, const FrameExtras& extras);

@@ -103,7 +103,7 @@ void Renderer::Impl::DrawUiObject(const engine::SceneObject& o, const engine::Re
       float s0 = 0, t0 = 0, s1 = 1, t1 = 1;
       GLuint tex = whiteTexture;
       if (const engine::Sprite* sp = image->sprite) {
-        tex = TextureFor(sp->texture);
+        tex = TextureFor(sp->texture, false);
         if (sp->texture && sp->w > 0 && sp->h > 0 && sp->texture->width > 0 && sp->texture->height > 0) {
           const float tw = static_cast<float>(sp->texture->width), th = static_cast<float>(sp->texture->height);
           s0 = sp->x / tw;
@@ -124,7 +124,7 @@ void Renderer::Impl::DrawUiObject(const engine::SceneObject& o, const engine::Re
       // A camera's picture has its rows bottom to top, as GL draws them.
       const bool drawn = raw->texture && raw->texture->renderTarget;
       const engine::Texture* ink = drawn ? nullptr : raw->texture;
-      UiQuad(rect, raw->color, TextureFor(raw->texture), InkFor(ink, 1, 1, rect), 0, drawn ? 1.0f : 0.0f, 1,
+      UiQuad(rect, raw->color, TextureFor(raw->texture, false), InkFor(ink, 1, 1, rect), 0, drawn ? 1.0f : 0.0f, 1,
              drawn ? 0.0f : 1.0f, angle, pivot);
     } else if (auto* label = dynamic_cast<const engine::TextLabel*>(b)) {
       UiText(FontFile(label->font), PixelSize(label->fontSize, scale), label->text, rect, label->alignment,
