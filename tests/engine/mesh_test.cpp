@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,26 @@ TEST(MeshFile, RefusesAPartBeyondSixteenBitIndices) {
       R"(,"type":"VEC3"},{"bufferView":1,"componentType":5126,"count":)" + std::to_string(n) + R"(,"type":"VEC3"}]})";
   engine::Mesh mesh;
   EXPECT_EQ(engine::LoadMesh(Glb(json, bin), mesh), "primitive 0: has 65537 vertices, more than 65536");
+}
+
+// Every cut of a good file and a few thousand of its bytes changed at random: the loader answers
+// each one, and whatever it accepts only indexes the vertices it has.
+TEST(MeshFile, SurvivesEveryCutAndRandomDamage) {
+  const std::vector<std::uint8_t> good = Triangle{}.File();
+  auto check = [](const std::vector<std::uint8_t>& bytes) {
+    engine::Mesh mesh;
+    if (!engine::LoadMesh(bytes, mesh).empty()) return;
+    for (const engine::Mesh::Part& part : mesh.parts)
+      for (std::uint16_t i : part.indices) ASSERT_LT(i, part.vertices.size() / engine::Mesh::kVertexFloats);
+  };
+  for (std::size_t n = 0; n < good.size(); ++n) check(std::vector<std::uint8_t>(good.begin(), good.begin() + n));
+  std::mt19937 random(4242);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::uint8_t> bytes = good;
+    const int changes = 1 + static_cast<int>(random() % 4);
+    for (int c = 0; c < changes; ++c) bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+    check(bytes);
+  }
 }
 
 }  // namespace
