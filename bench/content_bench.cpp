@@ -4,6 +4,7 @@
 // prefab instances with overrides, and the JSON parse alone for comparison.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,8 @@
 #include <string>
 
 #include "engine/content/Content.h"
+#include "engine/content/Json.h"
+#include "engine/content/MeshFile.h"
 #include "engine/core/Runtime.h"
 
 namespace fs = std::filesystem;
@@ -191,5 +194,24 @@ void BM_ParseScene2000ObjectsJsonOnly(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ordered_json::parse(text, nullptr, true, true));
 }
 BENCHMARK(BM_ParseScene2000ObjectsJsonOnly)->Unit(benchmark::kMillisecond);
+
+// The bus model from its file's bytes, as the asset file reads it once a run.
+void BM_LoadBusMesh(benchmark::State& state) {
+  const char* content = std::getenv("BUSLINE_CONTENT");
+  const std::string path = std::string(content ? content : "content") + "/generated/meshes/BusCity.glb";
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  if (!engine::content::detail::ReadFileBytes(path, bytes, why)) {
+    state.SkipWithError(("cannot read " + path + ": " + why).c_str());
+    return;
+  }
+  for (auto _ : state) {
+    engine::Mesh mesh;
+    why = engine::LoadMesh(bytes, mesh);
+    benchmark::DoNotOptimize(mesh.parts.data());
+  }
+  if (!why.empty()) state.SkipWithError(why.c_str());
+}
+BENCHMARK(BM_LoadBusMesh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

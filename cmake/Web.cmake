@@ -14,6 +14,14 @@ foreach(dir nlohmann stb)
     file(CREATE_LINK ${BUSLINE_${dir}_PARENT}/${dir} ${BUSLINE_HOST_HEADERS}/${dir} SYMBOLIC)
   endif()
 endforeach()
+# tinygltf is one header of its own.
+find_file(BUSLINE_TINYGLTF tiny_gltf.h PATHS /usr/include /usr/local/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+if(NOT BUSLINE_TINYGLTF)
+  message(FATAL_ERROR "The web build needs tiny_gltf.h (Debian: libtinygltf-dev)")
+endif()
+if(NOT EXISTS ${BUSLINE_HOST_HEADERS}/tiny_gltf.h)
+  file(CREATE_LINK ${BUSLINE_TINYGLTF} ${BUSLINE_HOST_HEADERS}/tiny_gltf.h SYMBOLIC)
+endif()
 include_directories(SYSTEM ${BUSLINE_HOST_HEADERS})
 
 # emcc's JavaScript optimiser needs acorn: Debian installs it in /usr/share/nodejs, which a node

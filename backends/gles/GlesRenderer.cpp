@@ -67,6 +67,37 @@ void AppendInstance(std::vector<float>& out, const Mat4& m, engine::Color c) {
                          m.at(2, 0), m.at(2, 1), m.at(2, 2), m.at(2, 3), c.r, c.g, c.b, c.a});
 }
 
+// One vertex layout for every shape: position, normal, texture coordinate, then the instance's
+// matrix rows and colour.
+GpuMesh UploadMesh(const std::vector<float>& vertices, const std::vector<std::uint16_t>& indices) {
+  static_assert(kVertexFloats == engine::Mesh::kVertexFloats);
+  GpuMesh m;
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+               GL_STATIC_DRAW);
+  glGenBuffers(1, &m.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+               GL_STATIC_DRAW);
+  const GLsizei stride = kVertexFloats * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+  for (GLuint a = 3; a < 7; ++a) {  // per instance, pointed into the stream by each draw
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  m.count = static_cast<GLsizei>(indices.size());
+  glBindVertexArray(0);
+  return m;
+}
+
 // Planes and quads are seen from both sides.
 bool TwoSided(int primitive) {
   return primitive == static_cast<int>(engine::MeshPrimitive::Plane) ||
@@ -181,29 +212,7 @@ bool Renderer::Impl::Init(std::string& error) {
   // Every primitive is built once.
   for (int p = 0; p < 5; ++p) {
     const MeshData data = BuildPrimitive(static_cast<engine::MeshPrimitive>(p));
-    GpuMesh& m = meshes[static_cast<std::size_t>(p)];
-    glGenVertexArrays(1, &m.vao);
-    glBindVertexArray(m.vao);
-    glGenBuffers(1, &m.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(),
-                 GL_STATIC_DRAW);
-    glGenBuffers(1, &m.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = kVertexFloats * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
-    for (GLuint a = 3; a < 7; ++a) {  // per instance, pointed into the stream by each draw
-      glEnableVertexAttribArray(a);
-      glVertexAttribDivisor(a, 1);
-    }
-    m.count = static_cast<GLsizei>(data.indices.size());
+    meshes.push_back(UploadMesh(data.vertices, data.indices));
   }
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -467,6 +476,16 @@ void Renderer::Impl::UploadInstances() {
                GL_STREAM_DRAW);
 }
 
+// A mesh asset's part is uploaded the first time it is drawn; assets live for the run.
+int Renderer::Impl::ShapeOf(const engine::Mesh::Part& part) {
+  auto it = partShapes.find(&part);
+  if (it != partShapes.end()) return it->second;
+  meshes.push_back(UploadMesh(part.vertices, part.indices));
+  const int shape = static_cast<int>(meshes.size()) - 1;
+  partShapes.emplace(&part, shape);
+  return shape;
+}
+
 // Points the shape's per-instance attributes at the batch's run of the stream and draws it.
 void Renderer::Impl::DrawInstances(int primitive, std::size_t first, std::size_t count) {
   const GpuMesh& mesh = meshes[static_cast<std::size_t>(primitive)];
@@ -500,9 +519,24 @@ void Renderer::Impl::Collect(engine::Runtime& runtime) {
         if (!b->Enabled()) continue;
         if (auto* mr = dynamic_cast<const engine::MeshRenderer*>(b)) {
           const engine::Vec3 sx = Column(world, 0), sy = Column(world, 1), sz = Column(world, 2);
-          const float radius = 0.5f * std::sqrt(engine::Dot(sx, sx) + engine::Dot(sy, sy) + engine::Dot(sz, sz));
-          self.items.push_back(
-              {world, mr->primitive, mr->material, mr->color, Column(world, 3), radius, mr->castShadows});
+          const float span = std::sqrt(engine::Dot(sx, sx) + engine::Dot(sy, sy) + engine::Dot(sz, sz));
+          if (const engine::Mesh* mesh = mr->mesh) {
+            // Every part shares the model's bounding sphere.
+            const engine::Vec3 lo = mesh->boundsMin, hi = mesh->boundsMax;
+            const engine::Vec3 centre = world.Point((lo + hi) * 0.5f);
+            const engine::Vec3 half = (hi - lo) * 0.5f;
+            const float extent = std::max({std::abs(half.x), std::abs(half.y), std::abs(half.z)});
+            const float radius = span * extent;
+            for (const engine::Mesh::Part& part : mesh->parts) {
+              const std::size_t slot = static_cast<std::size_t>(part.slot);
+              const engine::Material* material =
+                  slot < mr->materials.size() && mr->materials[slot] ? mr->materials[slot] : mr->material;
+              self.items.push_back({world, self.ShapeOf(part), material, mr->color, centre, radius, mr->castShadows});
+            }
+          } else {
+            self.items.push_back({world, static_cast<int>(mr->primitive), mr->material, mr->color, Column(world, 3),
+                                  0.5f * span, mr->castShadows});
+          }
         } else if (auto* sr = dynamic_cast<const engine::SpriteRenderer*>(b)) {
           if (sr->sprite) self.sprites.push_back({world, sr->sprite, sr->color});
         } else if (auto* cam = dynamic_cast<const engine::Camera*>(b)) {
@@ -657,14 +691,14 @@ bool Renderer::Impl::ShadowPass(const CameraItem& cam, Mat4& lightViewProj) {
   glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProj"), 1, GL_FALSE, lightViewProj.data());
   // One draw per shape: the casters in the light's view, grouped.
   instances.clear();
-  std::array<std::vector<const MeshItem*>, 5> byShape;
+  std::vector<std::vector<const MeshItem*>> byShape(meshes.size());
   for (const MeshItem& item : items) {
     if (!item.castsShadow) continue;
     if (engine::SurfaceOf(item.material, item.color).pass != engine::SurfacePass::Solid) continue;  // glass casts none
     if (!InFrustum(lightViewProj, item.centre, item.radius)) continue;
-    byShape[static_cast<std::size_t>(item.primitive)].push_back(&item);
+    byShape[static_cast<std::size_t>(item.shape)].push_back(&item);
   }
-  std::array<std::size_t, 5> first{};
+  std::vector<std::size_t> first(byShape.size());
   for (std::size_t p = 0; p < byShape.size(); ++p) {
     first[p] = instances.size() / kInstanceFloats;
     for (const MeshItem* item : byShape[p]) AppendInstance(instances, item->model, {});
@@ -776,7 +810,7 @@ void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam,
   auto batchOf = [&](const Draw& d) {
     Batch b;
     b.key = base;
-    b.primitive = static_cast<int>(d.item->primitive);
+    b.primitive = d.item->shape;
     b.texture = TextureFor(d.item->material ? d.item->material->mainTexture : nullptr);
     b.key.textured = b.texture != whiteTexture;
     b.mirrored = d.item->model.Det3() < 0;

@@ -91,7 +91,7 @@ inline constexpr int kInstanceFloats = 16;  // the model matrix's rows 0..2, the
 
 struct MeshItem {
   Mat4 model;
-  engine::MeshPrimitive primitive;
+  int shape;  // index into `meshes`: the primitives first, then the parts of mesh assets
   const engine::Material* material;
   engine::Color color;
   engine::Vec3 centre;
@@ -147,7 +147,9 @@ struct Renderer::Impl {
   GLuint instanceVbo = 0;
   std::vector<float> instances;  // this pass's instance stream
   std::vector<Batch> batches;
-  std::array<GpuMesh, 5> meshes{};
+  std::vector<GpuMesh> meshes;
+  std::unordered_map<const engine::Mesh::Part*, int> partShapes;  // mesh asset parts uploaded so far
+  int ShapeOf(const engine::Mesh::Part& part);
   GLuint whiteTexture = 0;
   std::unordered_map<const engine::Texture*, GpuTexture> textures;
   std::unordered_map<const engine::Texture*, GpuTarget> targets;

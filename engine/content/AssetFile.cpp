@@ -12,9 +12,11 @@
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundFile.h"
 #include "engine/content/Library.h"
+#include "engine/content/MeshFile.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
@@ -31,7 +33,8 @@ using detail::Quoted;
 constexpr int kMaxGeneratedSide = 4096;
 
 // Sections in the order they are created: sprites and materials refer to textures.
-const std::vector<std::string> kSections = {"textures", "sprites", "sounds", "materials", "fonts", "animators"};
+const std::vector<std::string> kSections = {"textures",  "sprites", "sounds",   "meshes",
+                                            "materials", "fonts",   "animators"};
 
 std::string Ptr(std::string_view section, std::string_view name, std::string_view key = {}) {
   std::string p = "/" + std::string(section) + "/" + detail::EscapePointerKey(name);
@@ -162,6 +165,8 @@ private:
       SpriteEntry(doc, where, name, entry);
     else if (section == "sounds")
       Sound(doc, where, name, entry);
+    else if (section == "meshes")
+      MeshEntry(doc, where, name, entry);
     else if (section == "materials")
       MaterialEntry(doc, where, name, entry);
     else if (section == "fonts")
@@ -326,6 +331,37 @@ private:
     sprite.w = rect[2];
     sprite.h = rect[3];
     NoteOrigin(doc, Sprite::kAssetType, name);
+  }
+
+  void MeshEntry(const Document& doc, const std::string& where, const std::string& name, const Json& entry) {
+    if (!Keys(doc, where, entry, {"file"})) return;
+    if (!Free(doc, where, Mesh::kAssetType, name)) return;
+    if (!entry.contains("file") || !entry["file"].is_string()) {
+      Error(doc, entry.contains("file") ? where + "/file" : where,
+            "a mesh needs \"file\", the path of a binary glTF file (.glb)" +
+                (entry.contains("file") ? ", found " + Found(entry["file"]) : std::string()));
+      return;
+    }
+    const std::string path = Resolve(doc.file, entry["file"].get<std::string>());
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (!detail::ReadFileBytes(path, bytes, why)) {
+      Error(doc, where + "/file", "cannot read " + Quoted(path) + ": " + why);
+      return;
+    }
+    Mesh mesh;
+    why = LoadMesh(bytes, mesh);
+    if (!why.empty()) {
+      Error(doc, where + "/file", "cannot use " + Quoted(path) + ": " + why);
+      return;
+    }
+    Mesh& out = assets_.Add<Mesh>(name);
+    out.parts = std::move(mesh.parts);
+    out.slots = std::move(mesh.slots);
+    out.boundsMin = mesh.boundsMin;
+    out.boundsMax = mesh.boundsMax;
+    out.source = path;
+    NoteOrigin(doc, Mesh::kAssetType, name);
   }
 
   void Sound(const Document& doc, const std::string& where, const std::string& name, const Json& entry) {

@@ -2,10 +2,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/render/FieldProperty.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 
@@ -18,6 +20,8 @@ std::optional<MeshPrimitive> MeshPrimitiveFromName(std::string_view name);
 // A primitive shape drawn with a shared material, tinted by `color`. Data for the renderer: a
 // unit shape centred on the object, sized by the object's scale. Ground slabs turn `castShadows`
 // off: they darken nothing a player can see, and drawing them into the sun's map costs most of it.
+// With a `mesh` it draws that model instead, at the object's scale: each part with the material in
+// its slot of `materials`, or `material` where the list has none.
 class MeshRenderer : public Behaviour {
 public:
   static constexpr std::string_view kTypeName = "MeshRenderer";
@@ -30,12 +34,16 @@ public:
           m.primitive = *v;
           return {};
         });
-    t.Field("material", &MeshRenderer::material)
+    t.Field("mesh", &MeshRenderer::mesh)
+        .Field("materials", &MeshRenderer::materials)
+        .Field("material", &MeshRenderer::material)
         .Field("color", &MeshRenderer::color)
         .Field("castShadows", &MeshRenderer::castShadows);
   }
 
   MeshPrimitive primitive = MeshPrimitive::Box;
+  Mesh* mesh = nullptr;
+  std::vector<Material*> materials;
   Material* material = nullptr;
   Color color;
   bool castShadows = true;

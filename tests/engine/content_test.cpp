@@ -610,13 +610,14 @@ TEST_F(ContentTest, AssetFileErrorsLeaveOutOnlyTheFaultyEntries) {
     "materials": {"Sky": {"colors": {"_Tint": [0, 0]}, "floats": {"_Exposure": 1}}, "Road": {"mainTexture": "Asphalt"}},
     "fonts": {"Main": {"file": "fonts/bad.ttf"}},
     "animators": {"Gate": {"states": [{"name": "Up"}], "defaultState": "Down"}},
-    "meshes": {}
+    "meshes": {"Bus": {"file": "pics/red.png"}},
+    "models": {}
   })");
   Write("extra.assets.json", R"({"textures": {"Shared": {"color": [9, 9, 9]}}})");
   auto errors = Texts(engine::content::LoadAssetFile(h.Rt(), dir.Path("assets.json")));
   const std::string f = "$/assets.json: ";
   const std::vector<std::string> expected = {
-      f + "/meshes: unknown section \"meshes\"; expected one of textures, sprites, sounds, materials, fonts, "
+      f + "/models: unknown section \"models\"; expected one of textures, sprites, sounds, meshes, materials, fonts, "
           "animators, include",
       f + "/include/1: no asset file \"$/missing.assets.json\"",
       f + "/textures/Bad/file: cannot use \"$/pics/bad.png\": " +
@@ -628,6 +629,8 @@ TEST_F(ContentTest, AssetFileErrorsLeaveOutOnlyTheFaultyEntries) {
       f + "/textures/Shared: a Texture named \"Shared\" is already defined in $/extra.assets.json",
       f + "/sprites/Cut/rect: the rectangle reaches outside the texture of 2x1",
       f + "/sounds/Hum/file: cannot use \"$/pics/red.png\": not a sound file: neither WAV (RIFF) nor Ogg Vorbis",
+      f + "/meshes/Bus/file: cannot use \"$/pics/red.png\": not a binary glTF file (.glb): it does not begin with "
+          "\"glTF\"",
       f + "/materials/Sky/colors/_Tint: expected a colour [r, g, b, a] of bytes 0..255, found an array of 2",
       f + "/materials/Road/mainTexture: no Texture named \"Asphalt\"",
       f + "/fonts/Main/file: cannot use \"$/fonts/bad.ttf\": not a TrueType font file",
@@ -648,6 +651,7 @@ TEST_F(ContentTest, AssetFileErrorsLeaveOutOnlyTheFaultyEntries) {
                             {"Texture", "Both"},
                             {"Sprite", "Cut"},
                             {"SoundClip", "Hum"},
+                            {"Mesh", "Bus"},
                             {"Material", "Road"},
                             {"Material", "Sky"},
                             {"Font", "Main"},

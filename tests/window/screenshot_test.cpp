@@ -407,3 +407,26 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
+
+// From the follow camera the bus reads as a bus, where it was once a blank white box with a dark
+// stripe: in the middle of the picture, where it stands, the dark blue of its rear window under
+// glass and the red of a tail light on each side of it.
+TEST_F(Screenshots, TheFollowCameraShowsTheBusWindowsAndTailLights) {
+  for (const char* quality : {"medium", "low"}) {
+    SCOPED_TRACE(quality);
+    const Shot shot =
+        Take(std::string("career_bus_") + quality, std::string("--load city --after 1 --quality ") + quality);
+    ASSERT_EQ(shot.image.width, 1280);
+    ASSERT_EQ(shot.image.height, 720);
+    int window = 0, redLeft = 0, redRight = 0;
+    for (int y = 240; y < 540; ++y)
+      for (int x = 500; x < 780; ++x) {
+        const auto p = shot.At(x, y);
+        if (p[2] > p[0] + 15 && Brightness(p) < 300) ++window;
+        if (p[0] > 150 && p[1] < 80 && p[2] < 80) ++(x < 640 ? redLeft : redRight);
+      }
+    EXPECT_GT(window, 2000) << "dark window pixels where the bus is";
+    EXPECT_GT(redLeft, 300) << "the left tail light";
+    EXPECT_GT(redRight, 300) << "the right tail light";
+  }
+}

@@ -43,6 +43,12 @@ void Catalogue::AddSound(const std::string& name, const Sound& sound) {
   sounds_.push_back({name, file});
 }
 
+void Catalogue::AddMesh(const std::string& name, const Model& model) {
+  const std::string file = "generated/meshes/" + name + ".glb";
+  if (!files_.emplace(file, EncodeGlb(model)).second) throw std::logic_error("twice: " + name);
+  meshes_.push_back({name, file});
+}
+
 std::map<std::string, std::vector<std::uint8_t>> Catalogue::Files() const {
   auto lines = [](const std::vector<Entry>& entries) {
     std::vector<std::string> out;
@@ -54,7 +60,8 @@ std::map<std::string, std::vector<std::uint8_t>> Catalogue::Files() const {
       "{\n";
   json += Section("textures", lines(textures_), false);
   json += Section("sprites", lines(sprites_), false);
-  json += Section("sounds", lines(sounds_), true);
+  json += Section("sounds", lines(sounds_), false);
+  json += Section("meshes", lines(meshes_), true);
   json += "}\n";
   auto files = files_;
   files[kAssetFile] = std::vector<std::uint8_t>(json.begin(), json.end());

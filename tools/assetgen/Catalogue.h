@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/assetgen/Canvas.h"
+#include "tools/assetgen/Model.h"
 
 namespace assetgen {
 
@@ -23,6 +24,8 @@ public:
   // A sprite asset, which also defines a texture of the same name.
   void AddSprite(const std::string& name, const Canvas& picture, bool opaque = false);
   void AddSound(const std::string& name, const Sound& sound);
+  // A mesh asset: the model as a binary glTF file.
+  void AddMesh(const std::string& name, const Model& model);
 
   // Files by path relative to the output directory, the asset file included.
   std::map<std::string, std::vector<std::uint8_t>> Files() const;
@@ -32,12 +35,13 @@ private:
     std::string name;
     std::string file;  // relative to the output directory
   };
-  std::vector<Entry> textures_, sprites_, sounds_;
+  std::vector<Entry> textures_, sprites_, sounds_, meshes_;
   std::map<std::string, std::vector<std::uint8_t>> files_;
 };
 
 // The pictures and the sounds, each added under its asset name.
 void AddPictures(Catalogue& catalogue);
 void AddSounds(Catalogue& catalogue);
+void AddModels(Catalogue& catalogue);
 
 }  // namespace assetgen

@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     assetgen::Catalogue catalogue;
     assetgen::AddPictures(catalogue);
     assetgen::AddSounds(catalogue);
+    assetgen::AddModels(catalogue);
     files = catalogue.Files();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "assetgen: %s\n", e.what());

@@ -10,9 +10,12 @@
 
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundFile.h"
+#include "engine/content/MeshFile.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "tools/assetgen/Canvas.h"
+#include "tools/assetgen/Catalogue.h"
+#include "tools/assetgen/Model.h"
 
 namespace {
 
@@ -76,6 +79,58 @@ TEST(AssetgenPng, ReadsBackThroughTheEngineWithAndWithoutAlpha) {
     EXPECT_EQ(last[3], channels == 4 ? 128 : 255) << channels;
     EXPECT_EQ(texture.pixels[7], channels == 4 ? 0 : 255) << "an empty pixel is clear only with alpha";
   }
+}
+
+// A box and a panel come back in the game's axes, each part in its slot, every triangle facing
+// the way its corners' normals say (the winding the renderer culls by).
+TEST(AssetgenGlb, ReadsBackThroughTheEngineFacingOutwards) {
+  assetgen::Model model({"Paint", "Glass"});
+  model.RoundedBox(0, {-1, 0, -2}, {1, 3, 2}, 0.2f);
+  model.Panel(1, {1.01f, 1.5f, 0}, {1, 0, 0}, 2, 1);
+  engine::Mesh mesh;
+  ASSERT_EQ(engine::LoadMesh(assetgen::EncodeGlb(model), mesh), "");
+  EXPECT_EQ(mesh.slots, (std::vector<std::string>{"Paint", "Glass"}));
+  ASSERT_EQ(mesh.parts.size(), 2u);
+  EXPECT_EQ(mesh.parts[1].slot, 1);
+  EXPECT_FLOAT_EQ(mesh.boundsMin.x, -1);
+  EXPECT_FLOAT_EQ(mesh.boundsMax.x, 1.01f);
+  EXPECT_FLOAT_EQ(mesh.boundsMax.y, 3);
+  EXPECT_FLOAT_EQ(mesh.boundsMin.z, -2);
+  // The glass faces +x, the right, in the game.
+  EXPECT_FLOAT_EQ(mesh.parts[1].vertices[3], 1);
+  for (const engine::Mesh::Part& part : mesh.parts) {
+    ASSERT_EQ(part.indices.size() % 3, 0u);
+    for (std::size_t i = 0; i < part.indices.size(); i += 3) {
+      auto at = [&](std::size_t k, int c) {
+        return part.vertices[part.indices[i + k] * 8u + static_cast<unsigned>(c)];
+      };
+      const float ax = at(1, 0) - at(0, 0), ay = at(1, 1) - at(0, 1), az = at(1, 2) - at(0, 2);
+      const float bx = at(2, 0) - at(0, 0), by = at(2, 1) - at(0, 1), bz = at(2, 2) - at(0, 2);
+      const float nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+      const float dot = nx * (at(0, 3) + at(1, 3) + at(2, 3)) + ny * (at(0, 4) + at(1, 4) + at(2, 4)) +
+                        nz * (at(0, 5) + at(1, 5) + at(2, 5));
+      EXPECT_GT(dot, 0) << "triangle " << i / 3 << " of slot " << part.slot;
+    }
+  }
+}
+
+// The bus model the game ships loads, with the body, glass and lights in the slots its prefabs fill.
+TEST(AssetgenGlb, TheBusModelLoadsWithItsSlots) {
+  assetgen::Catalogue catalogue;
+  assetgen::AddModels(catalogue);
+  const auto files = catalogue.Files();
+  ASSERT_TRUE(files.contains("generated/meshes/BusCity.glb"));
+  const std::vector<std::uint8_t>& bytes = files.at("generated/meshes/BusCity.glb");
+  EXPECT_LT(bytes.size(), 100u * 1024u) << "the browser download's budget";
+  engine::Mesh mesh;
+  ASSERT_EQ(engine::LoadMesh(bytes, mesh), "");
+  EXPECT_EQ(mesh.slots, (std::vector<std::string>{"SkinMat", "BusGlass", "BusTrim", "BusHeadLight", "BusTailLight",
+                                                  "BusSign", "BusStripe"}));
+  EXPECT_EQ(mesh.parts.size(), mesh.slots.size()) << "every slot is used";
+  // The size of the box it replaces, give or take the bumpers and the stripe.
+  EXPECT_NEAR(mesh.boundsMax.x - mesh.boundsMin.x, 2.56f, 0.01f);
+  EXPECT_NEAR(mesh.boundsMax.y - mesh.boundsMin.y, 2.6f, 0.01f);
+  EXPECT_NEAR(mesh.boundsMax.z - mesh.boundsMin.z, 11.28f, 0.01f);
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// Models made from code and their glTF writer. Shapes are given in the game's axes (+x right, +y
+// up, +z front); the writer turns them into glTF's (+x left) and its winding.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+using V3 = std::array<float, 3>;
+
+class Model {
+public:
+  // Material slots by name, in the order a renderer's `materials` fills them.
+  explicit Model(std::vector<std::string> slots);
+
+  // A box from `lo` to `hi` whose edges and corners are rounded by `radius`, each face's texture
+  // coordinates running 0..1 across it.
+  void RoundedBox(int slot, V3 lo, V3 hi, float radius);
+  // A flat rectangle facing along `normal` (one of the six axis directions), centred on `centre`.
+  void Panel(int slot, V3 centre, V3 normal, float width, float height);
+
+  struct Part {
+    std::vector<float> vertices;  // position, normal, texture coordinate
+    std::vector<std::uint16_t> indices;
+  };
+  const std::vector<std::string>& Slots() const { return slots_; }
+  const std::vector<Part>& Parts() const { return parts_; }
+
+private:
+  // Adds a vertex to the slot's part, returning its index.
+  std::uint16_t Vertex(int slot, V3 p, V3 n, float u, float v);
+  // A triangle turned so that its front faces along its corners' normals.
+  void Triangle(int slot, std::uint16_t a, std::uint16_t b, std::uint16_t c);
+
+  std::vector<std::string> slots_;
+  std::vector<Part> parts_;
+};
+
+// The model as a binary glTF 2.0 file: one mesh, one primitive per used slot, one buffer.
+std::vector<std::uint8_t> EncodeGlb(const Model& model);
+
+}  // namespace assetgen
