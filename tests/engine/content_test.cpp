@@ -313,7 +313,7 @@ const std::vector<ErrorCase> kErrorCases = {
       R"($/scenes/test.scene.json: /objects/1/overrides/Nope:ContentDoor: no object "Nope" below the prefab's root in prefab "p")"}},
     {"nesting beyond reason",
      {{"scenes/test.scene.json", "{\"objects\": " + std::string(1200, '[') + std::string(1200, ']') + "}"}},
-     {R"($/scenes/test.scene.json: (top level): values are nested more than 1000 deep)"}},
+     {R"($/scenes/test.scene.json: line 1, column 1012: values are nested more than 1000 deep)"}},
 };
 
 TEST_F(ContentTest, EachClassOfErrorNamesFileLocationAndReason) {
