@@ -15,6 +15,7 @@
 #include "engine/audio/Listener.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/Image.h"
 #include "engine/ui/UiSystem.h"
 #include "game/garage/OrbitInput.h"
@@ -109,6 +110,22 @@ private:
   std::string fullKey_;
   double fullStart_ = 0;
 };
+
+// While nothing the player does is being kept (the store could not be used), a small strip
+// near the top of the screen says so, below the menus' top bar and the banners.
+void AddSavingNotice(const engine::Prefs& prefs, int width, int height, std::vector<backends::gles::OverlayBox>& out) {
+  if (prefs.NotSaving().empty()) return;
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float unit = std::max(0.5f, h / 720.0f);
+  backends::gles::OverlayBox box;
+  const float bw = std::min(w, 420 * unit), bh = std::min(h, 52 * unit);
+  box.rect = {(w - bw) / 2, h - bh - 140 * unit, bw, bh};
+  box.fill = {0.45f, 0.08f, 0.06f, 0.88f};
+  box.border = {1, 0.93f, 0.85f, 1};
+  box.label = "Progress is not being saved";
+  box.detail = "changes last only until the game closes";
+  out.push_back(std::move(box));
+}
 
 void PrintStats(const std::vector<double>& frames, const std::vector<double>& updates) {
   if (frames.empty()) return;
@@ -347,6 +364,7 @@ int Loop(engine::Runtime& runtime, OpenWindow& parts, const WindowRunOptions& op
     extras.realTime = std::chrono::duration<double>(Clock::now() - start).count();
     extras.overlays.clear();
     adOverlay.Fill(packages::AdServices::Of(runtime), width, height, extras.overlays);
+    AddSavingNotice(runtime.GetPrefs(), width, height, extras.overlays);
     renderer.Render(runtime, extras, width, height);
 
     if (options.screenshot && gameSeconds >= options.after - 1e-9) {
