@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -661,7 +662,9 @@ TEST_F(ContentTest, AssetFileErrorsLeaveOutOnlyTheFaultyEntries) {
 }
 
 TEST_F(ContentTest, AnimatorsAndFontsFromTheAssetFile) {
-  const std::vector<std::uint8_t> ttf = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::ifstream font("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+  const std::vector<std::uint8_t> ttf{std::istreambuf_iterator<char>(font), {}};
+  if (ttf.empty()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
   WriteBytes("fonts/main.ttf", ttf);
   Write("assets.json", R"({
     "fonts": {"Main": {"file": "fonts/main.ttf"}},

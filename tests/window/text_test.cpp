@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -111,4 +113,18 @@ TEST_F(TextLayout, EverySizeFitsItsGlyphs) {
     ASSERT_EQ(l.glyphs.size(), 2u) << size << " px";
     EXPECT_GT(l.right - l.left, 0.5f * static_cast<float>(size)) << size << " px";
   }
+}
+
+// A damaged font file falls back to DejaVu Sans instead of reaching the rasteriser.
+TEST_F(TextLayout, ADamagedFontFallsBackToTheDefaultOne) {
+  std::ifstream in(std::string(Fonts::kFallback), std::ios::binary);
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  bytes.resize(1000);
+  backends::gles::FontAtlas atlas;
+  EXPECT_FALSE(atlas.Build(bytes, 20));
+  const std::string damaged = testing::TempDir() + "/damaged.ttf";
+  std::ofstream(damaged, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 1000);
+  backends::gles::FontAtlas* font = fonts_.Get(damaged, 20);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font, fonts_.Get("", 20));
 }

@@ -1,0 +1,298 @@
+#include "engine/ui/TrueType.h"
+
+#include <array>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// Glyphs drawn from pieces of other glyphs may nest this deep, and expand to this many points.
+constexpr int kMaxCompositeDepth = 8;
+constexpr std::uint64_t kMaxGlyphPoints = 1u << 16;
+
+class Reader {
+public:
+  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+  bool Has(std::uint64_t offset, std::uint64_t length) const {
+    return offset <= bytes_.size() && length <= bytes_.size() - offset;
+  }
+  std::uint8_t U8(std::uint64_t at) const { return bytes_[at]; }
+  std::uint16_t U16(std::uint64_t at) const { return static_cast<std::uint16_t>(bytes_[at] << 8 | bytes_[at + 1]); }
+  std::int16_t S16(std::uint64_t at) const { return static_cast<std::int16_t>(U16(at)); }
+  std::uint32_t U32(std::uint64_t at) const { return std::uint32_t{U16(at)} << 16 | U16(at + 2); }
+  bool Tag(std::uint64_t at, const char* tag) const { return std::memcmp(bytes_.data() + at, tag, 4) == 0; }
+
+private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+struct Table {
+  std::uint64_t offset = 0, length = 0;
+};
+
+class Checker {
+public:
+  Checker(std::span<const std::uint8_t> file, std::string& why) : r_(file), why_(why) {}
+
+  bool Check() {
+    if (!r_.Has(0, 12)) return Fail("the file is too short for a font");
+    std::uint64_t start = 0;
+    if (r_.Tag(0, "ttcf")) {
+      if (r_.U32(8) < 1 || !r_.Has(12, 4)) return Fail("the font collection lists no font");
+      start = r_.U32(12);
+      if (!r_.Has(start, 12)) return Fail("the collection's first font lies beyond the end of the file");
+    }
+    if (r_.Tag(start, "OTTO")) return Fail("PostScript (CFF) outlines are not supported, only TrueType ones");
+    if (!(r_.U32(start) == 0x00010000 || r_.Tag(start, "true"))) return Fail("not a TrueType font file");
+    const std::uint64_t count = r_.U16(start + 4);
+    if (!r_.Has(start + 12, count * 16)) return Fail("its table directory runs past the end of the file");
+    for (std::uint64_t i = 0; i < count; ++i) {
+      const std::uint64_t record = start + 12 + 16 * i;
+      const Table t{r_.U32(record + 8), r_.U32(record + 12)};
+      if (!r_.Has(t.offset, t.length)) return Fail("a table lies beyond the end of the file");
+      for (auto& [tag, table] : tables_)
+        if (r_.Tag(record, tag) && !table) table = t;  // the first of a tag is the one read
+    }
+    for (const auto& [tag, table] : tables_)
+      if (!table && std::strcmp(tag, "kern") != 0 && std::strcmp(tag, "GPOS") != 0)
+        return Fail(std::string("the required table \"") + tag + "\" is missing");
+    return Head() && Maxp() && Hhea() && Hmtx() && Loca() && Cmap() && Glyphs();
+  }
+
+private:
+  const Table& Get(const char* tag) const {
+    for (const auto& [name, table] : tables_)
+      if (std::strcmp(name, tag) == 0) return *table;
+    return *tables_[0].second;
+  }
+
+  bool Fail(std::string why) {
+    why_ = std::move(why);
+    return false;
+  }
+
+  bool Head() {
+    const Table& head = Get("head");
+    if (head.length < 54) return Fail("its head table is too short");
+    locaLong_ = r_.U16(head.offset + 50);
+    if (locaLong_ > 1) return Fail("its head table names an unknown glyph index format");
+    return true;
+  }
+
+  bool Maxp() {
+    const Table& maxp = Get("maxp");
+    if (maxp.length < 6) return Fail("its maxp table is too short");
+    glyphs_ = r_.U16(maxp.offset + 4);
+    if (glyphs_ == 0) return Fail("it has no glyphs");
+    return true;
+  }
+
+  bool Hhea() {
+    const Table& hhea = Get("hhea");
+    if (hhea.length < 36) return Fail("its hhea table is too short");
+    if (r_.S16(hhea.offset + 4) - r_.S16(hhea.offset + 6) <= 0) return Fail("its ascent is not above its descent");
+    metrics_ = r_.U16(hhea.offset + 34);
+    if (metrics_ == 0) return Fail("its hhea table gives no horizontal metrics");
+    return true;
+  }
+
+  bool Hmtx() {
+    const std::uint64_t need = 4 * metrics_ + 2 * (glyphs_ > metrics_ ? glyphs_ - metrics_ : 0);
+    if (Get("hmtx").length < need) return Fail("its hmtx table is shorter than its glyph count needs");
+    return true;
+  }
+
+  bool Loca() {
+    const Table& loca = Get("loca");
+    if (loca.length < (glyphs_ + 1) * (locaLong_ ? 4u : 2u))
+      return Fail("its loca table is shorter than its glyph count needs");
+    const std::uint64_t glyf = Get("glyf").length;
+    std::uint64_t previous = 0;
+    offsets_.resize(glyphs_ + 1);
+    for (std::uint64_t g = 0; g <= glyphs_; ++g) {
+      const std::uint64_t at = loca.offset + g * (locaLong_ ? 4 : 2);
+      const std::uint64_t offset = locaLong_ ? r_.U32(at) : std::uint64_t{r_.U16(at)} * 2;
+      if (offset < previous || offset > glyf)
+        return Fail("glyph " + std::to_string(g) + " lies outside the glyf table");
+      offsets_[g] = previous = offset;
+    }
+    return true;
+  }
+
+  // The encoding the rasteriser uses: the last Unicode one listed.
+  bool Cmap() {
+    const Table& cmap = Get("cmap");
+    if (cmap.length < 4) return Fail("its cmap table is too short");
+    const std::uint64_t count = r_.U16(cmap.offset + 2);
+    if (cmap.length < 4 + 8 * count) return Fail("its cmap table lists more encodings than it holds");
+    std::optional<std::uint64_t> chosen;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      const std::uint64_t record = cmap.offset + 4 + 8 * i;
+      const std::uint16_t platform = r_.U16(record), encoding = r_.U16(record + 2);
+      if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10))) chosen = r_.U32(record + 4);
+    }
+    if (!chosen) return Fail("its cmap table has no Unicode encoding");
+    if (*chosen + 8 > cmap.length) return Fail("its Unicode encoding lies outside the cmap table");
+    const std::uint64_t at = cmap.offset + *chosen;
+    const std::uint16_t format = r_.U16(at);
+    const std::uint64_t room = cmap.length - *chosen;
+    const std::uint64_t length = format >= 8 ? r_.U32(at + 4) : r_.U16(at + 2);
+    if (length > room) return Fail("its Unicode encoding runs past the cmap table");
+    switch (format) {
+      case 0:
+        if (length < 6 + 256) return Fail("its byte encoding table is too short");
+        return true;
+      case 6:
+        if (length < 10 || length < 10 + 2 * std::uint64_t{r_.U16(at + 8)})
+          return Fail("its trimmed encoding table is too short");
+        return true;
+      case 4: return Format4(at, length);
+      case 12:
+      case 13: return Format12(at, length, format);
+      default: return Fail("its Unicode encoding has format " + std::to_string(format) + ", which is not supported");
+    }
+  }
+
+  bool Format4(std::uint64_t at, std::uint64_t length) {
+    if (length < 16) return Fail("its segment encoding table is too short");
+    const std::uint64_t segments = r_.U16(at + 6) / 2;
+    if (segments == 0 || length < 16 + 8 * segments) return Fail("its segment encoding table is too short");
+    // The rasteriser searches with the table's own search figures: they must match its size.
+    std::uint64_t power = 1, log = 0;
+    while (power * 2 <= segments) power *= 2, ++log;
+    if (r_.U16(at + 8) != 2 * power || r_.U16(at + 10) != log || r_.U16(at + 12) != 2 * (segments - power))
+      return Fail("its segment encoding table has wrong search figures");
+    const std::uint64_t ends = at + 14, starts = ends + 2 * segments + 2, ranges = starts + 4 * segments;
+    for (std::uint64_t i = 0; i < segments; ++i) {
+      const std::uint16_t end = r_.U16(ends + 2 * i), first = r_.U16(starts + 2 * i), offset = r_.U16(ranges + 2 * i);
+      if (offset == 0 || first > end) continue;
+      const std::uint64_t last = ranges + 2 * i + offset + 2 * (std::uint64_t{end} - first);
+      if (last + 2 > at + length) return Fail("its segment encoding points past the table");
+    }
+    return true;
+  }
+
+  bool Format12(std::uint64_t at, std::uint64_t length, std::uint16_t format) {
+    if (length < 16) return Fail("its group encoding table is too short");
+    const std::uint64_t groups = r_.U32(at + 12);
+    if (length < 16 + 12 * groups) return Fail("its group encoding table holds fewer groups than it lists");
+    for (std::uint64_t i = 0; i < groups; ++i) {
+      const std::uint64_t g = at + 16 + 12 * i;
+      const std::uint64_t first = r_.U32(g), last = r_.U32(g + 4), glyph = r_.U32(g + 8);
+      if (first > last || last > 0x10FFFF) return Fail("its group encoding has a group out of order");
+      if (glyph + (format == 12 ? last - first : 0) >= glyphs_)
+        return Fail("its group encoding names glyphs the font does not have");
+    }
+    return true;
+  }
+
+  bool Glyphs() {
+    state_.assign(glyphs_, State::Unseen);
+    points_.assign(glyphs_, 0);
+    for (std::uint64_t g = 0; g < glyphs_; ++g)
+      if (!Glyph(g, 0)) return Fail("glyph " + std::to_string(g) + ": " + why_);
+    return true;
+  }
+
+  enum class State { Unseen, Open, Done };
+
+  // Checks one glyph's bytes; composite ones check their parts first.
+  bool Glyph(std::uint64_t g, int depth) {
+    if (state_[g] == State::Done) return true;
+    if (state_[g] == State::Open) return Fail("its composite parts include itself");
+    if (depth > kMaxCompositeDepth) return Fail("its composite parts nest too deep");
+    const std::uint64_t begin = Get("glyf").offset + offsets_[g], end = Get("glyf").offset + offsets_[g + 1];
+    state_[g] = State::Open;
+    bool ok = true;
+    if (end > begin) {
+      if (end - begin < 10) return Fail("its header is cut short");
+      if (r_.S16(begin + 2) > r_.S16(begin + 6) || r_.S16(begin + 4) > r_.S16(begin + 8))
+        return Fail("its bounding box is upside down");
+      const std::int16_t contours = r_.S16(begin);
+      ok =
+          contours >= 0 ? Simple(g, begin, end, static_cast<std::uint64_t>(contours)) : Composite(g, begin, end, depth);
+    }
+    state_[g] = State::Done;
+    return ok;
+  }
+
+  bool Simple(std::uint64_t g, std::uint64_t begin, std::uint64_t end, std::uint64_t contours) {
+    std::uint64_t at = begin + 10;
+    if (contours == 0) return true;
+    if (at + 2 * contours + 2 > end) return Fail("its contour ends are cut short");
+    std::uint64_t points = 0;
+    for (std::uint64_t c = 0; c < contours; ++c) {
+      const std::uint64_t last = std::uint64_t{r_.U16(at + 2 * c)} + 1;
+      if (last <= points && c > 0) return Fail("its contours end out of order");
+      points = last;
+    }
+    at += 2 * contours;
+    at += 2 + r_.U16(at);  // instructions
+    // Flags (with repeats), then x and y coordinates of one or two bytes or none.
+    std::uint64_t xBytes = 0, yBytes = 0;
+    for (std::uint64_t p = 0; p < points;) {
+      if (at >= end) return Fail("its point flags are cut short");
+      const std::uint8_t flags = r_.U8(at++);
+      std::uint64_t repeat = 1;
+      if (flags & 8) {
+        if (at >= end) return Fail("its point flags are cut short");
+        repeat += r_.U8(at++);
+      }
+      if (repeat > points - p) repeat = points - p;
+      xBytes += repeat * ((flags & 2) ? 1 : (flags & 16) ? 0 : 2);
+      yBytes += repeat * ((flags & 4) ? 1 : (flags & 32) ? 0 : 2);
+      p += repeat;
+    }
+    if (at + xBytes + yBytes > end) return Fail("its point coordinates are cut short");
+    points_[g] = points + 2 * contours;
+    return true;
+  }
+
+  bool Composite(std::uint64_t g, std::uint64_t at, std::uint64_t end, int depth) {
+    at += 10;
+    std::uint64_t total = 0;
+    for (bool more = true; more;) {
+      if (at + 4 > end) return Fail("its composite parts are cut short");
+      const std::uint16_t flags = r_.U16(at);
+      const std::int16_t part = r_.S16(at + 2);
+      at += 4;
+      if (!(flags & 2)) return Fail("its composite parts are placed by matching points, which is not supported");
+      at += (flags & 1) ? 4 : 2;
+      at += (flags & 8) ? 2 : (flags & 64) ? 4 : (flags & 128) ? 8 : 0;
+      if (at > end) return Fail("its composite parts are cut short");
+      if (part < 0 || static_cast<std::uint64_t>(part) >= glyphs_)
+        return Fail("a composite part names a glyph the font does not have");
+      if (!Glyph(static_cast<std::uint64_t>(part), depth + 1)) return false;
+      total += points_[static_cast<std::uint64_t>(part)];
+      if (total > kMaxGlyphPoints) return Fail("its composite parts add up to too many points");
+      more = (flags & 32) != 0;
+    }
+    points_[g] = total;
+    return true;
+  }
+
+  Reader r_;
+  std::string& why_;
+  std::array<std::pair<const char*, std::optional<Table>>, 9> tables_ = {{{"cmap", {}},
+                                                                          {"head", {}},
+                                                                          {"hhea", {}},
+                                                                          {"hmtx", {}},
+                                                                          {"maxp", {}},
+                                                                          {"loca", {}},
+                                                                          {"glyf", {}},
+                                                                          {"kern", {}},
+                                                                          {"GPOS", {}}}};
+  std::uint64_t locaLong_ = 0, glyphs_ = 0, metrics_ = 0;
+  std::vector<std::uint64_t> offsets_, points_;
+  std::vector<State> state_;
+};
+
+}  // namespace
+
+bool CheckTrueType(std::span<const std::uint8_t> file, std::string& why) { return Checker(file, why).Check(); }
+
+}  // namespace engine
