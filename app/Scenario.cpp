@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
@@ -617,19 +618,16 @@ private:
 
 }  // namespace
 
-int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std::ostream& out) {
-  std::ifstream in(path);
-  if (!in) {
-    out << "scenario " << path << ": cannot be read\n";
-    return 2;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
+namespace {
+
+// The scenario's JSON when it is well formed and every step is checked; otherwise nothing, with
+// each place and reason printed.
+std::optional<json> ReadScenario(const std::string& path, std::string_view text, std::ostream& out) {
   json doc;
   engine::content::JsonTextError error;
-  if (!engine::content::ParseJsonText(text.str(), doc, error)) {
+  if (!engine::content::ParseJsonText(text, doc, error)) {
     out << "scenario " << path << ": " << error.location << ": not valid JSON: " << error.reason << "\n";
-    return 2;
+    return std::nullopt;
   }
 
   std::vector<Broken> broken;
@@ -663,9 +661,28 @@ int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std
   if (!broken.empty()) {
     for (const auto& b : broken)
       out << "scenario " << path << ": at " << (b.location.empty() ? "/" : b.location) << ": " << b.reason << "\n";
+    return std::nullopt;
+  }
+  return doc;
+}
+
+}  // namespace
+
+bool CheckScenarioText(const std::string& path, std::string_view text, std::ostream& out) {
+  return ReadScenario(path, text, out).has_value();
+}
+
+int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std::ostream& out) {
+  std::ifstream in(path);
+  if (!in) {
+    out << "scenario " << path << ": cannot be read\n";
     return 2;
   }
-  return Runner(path, std::move(doc), options, out).Run();
+  std::stringstream text;
+  text << in.rdbuf();
+  std::optional<json> doc = ReadScenario(path, text.str(), out);
+  if (!doc) return 2;
+  return Runner(path, std::move(*doc), options, out).Run();
 }
 
 }  // namespace app
