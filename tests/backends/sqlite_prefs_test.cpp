@@ -311,31 +311,38 @@ int AsOrdinaryUser(const std::string& dir, const std::function<int()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
-// A store left read-only (owned by another user after a run as root, or chmod 444) reads
-// correctly, so it is neither moved aside nor written: the run plays on in memory and says so.
+// A store left read-only (owned by another user after a run as root, or chmod 444), or in a
+// folder that cannot be written, reads correctly, so it is neither moved aside nor written: the
+// run plays on in memory with what it read and says so.
 TEST_F(SqlitePrefsFile, AStoreThatCannotBeWrittenIsReadAndLeftAsItIs) {
-  {
-    auto prefs = Open();
-    prefs.SetInt("coins", 1234);
-    prefs.SetString("company", "Blue Line");
+  for (const bool readOnlyFolder : {false, true}) {
+    SCOPED_TRACE(readOnlyFolder ? "read-only folder" : "read-only file");
+    path_ = dir_ + (readOnlyFolder ? "/folder/prefs.db" : "/file/prefs.db");
+    {
+      auto prefs = Open();
+      prefs.SetInt("coins", 1234);
+      prefs.SetString("company", "Blue Line");
+    }
+    const std::string folder = fs::path(path_).parent_path().string();
+    const std::string before = ReadFile(path_);
+    const int status = AsOrdinaryUser(dir_, [&] {
+      if (chmod(readOnlyFolder ? folder.c_str() : path_.c_str(), readOnlyFolder ? 0555 : 0444) != 0) return 2;
+      engine::Log log;
+      engine::Prefs prefs(SqlitePrefsStorage::Open(path_, log, FixedStamp), &log);
+      prefs.SetInt("coins", 99);
+      prefs.Save();
+      const bool ok = prefs.GetInt("coins") == 99 && prefs.GetString("company") == "Blue Line" &&
+                      log.Contains("cannot be used now") && log.Contains("the values it holds were read") &&
+                      prefs.NotSaving().find(path_) != std::string::npos;
+      if (!ok) std::fprintf(stderr, "%s\nnot saving: %s\n", Dump(log).c_str(), prefs.NotSaving().c_str());
+      return ok ? 0 : 1;
+    });
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFile(path_), before);
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_EQ(entry.path().filename(), "prefs.db") << "nothing was made or moved beside it";
   }
-  ASSERT_EQ(chmod(path_.c_str(), 0444), 0);
-  const std::string before = ReadFile(path_);
-  const int status = AsOrdinaryUser(dir_, [&] {
-    engine::Log log;
-    engine::Prefs prefs(SqlitePrefsStorage::Open(path_, log, FixedStamp), &log);
-    prefs.SetInt("coins", 99);
-    prefs.Save();
-    const bool ok = prefs.GetInt("coins") == 99 && prefs.GetString("company") == "Blue Line" &&
-                    log.Contains("cannot be used now") && log.Contains("the values it holds were read") &&
-                    prefs.NotSaving().find(path_) != std::string::npos;
-    if (!ok) std::fprintf(stderr, "%s\nnot saving: %s\n", Dump(log).c_str(), prefs.NotSaving().c_str());
-    return ok ? 0 : 1;
-  });
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadFile(path_), before);
-  for (const auto& entry : fs::directory_iterator(fs::path(path_).parent_path()))
-    EXPECT_EQ(entry.path().filename(), "prefs.db") << "nothing was made or moved beside it";
 }
 
 // Only a regular file is ever taken for a store: a device, a pipe or a folder at the path
