@@ -403,11 +403,10 @@ private:
       return;
     }
     // Every table the glyphs are drawn from, checked here so that a damaged font is an error of
-    // the content (and of --check-content) rather than a crash of the window.
-    if (!CheckTrueType(bytes, why)) {
-      Error(doc, where + "/file", "cannot use " + Quoted(path) + ": " + why);
-      return;
-    }
+    // the content (and of --check-content) rather than a crash of the window. The font stays
+    // defined: the renderer draws its labels with the default font, so the scenes still build.
+    if (!CheckTrueType(bytes, why))
+      Error(doc, where + "/file", "cannot use " + Quoted(path) + ": " + why + "; its labels use the default font");
     assets_.Add<Font>(name).source = path;
     NoteOrigin(doc, Font::kAssetType, name);
   }

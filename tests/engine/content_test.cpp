@@ -631,7 +631,7 @@ TEST_F(ContentTest, AssetFileErrorsLeaveOutOnlyTheFaultyEntries) {
       f + "/sounds/Hum/file: cannot use \"$/pics/red.png\": not a WAV file: no RIFF/WAVE header",
       f + "/materials/Sky/colors/_Tint: expected a colour [r, g, b, a] of bytes 0..255, found an array of 2",
       f + "/materials/Road/mainTexture: no Texture named \"Asphalt\"",
-      f + "/fonts/Main/file: cannot use \"$/fonts/bad.ttf\": not a TrueType font file",
+      f + "/fonts/Main/file: cannot use \"$/fonts/bad.ttf\": not a TrueType font file; its labels use the default font",
       f + "/animators/Gate/defaultState: no state named \"Down\"",
   };
   EXPECT_EQ(errors, expected);
@@ -651,9 +651,11 @@ TEST_F(ContentTest, AssetFileErrorsLeaveOutOnlyTheFaultyEntries) {
                             {"SoundClip", "Hum"},
                             {"Material", "Road"},
                             {"Material", "Sky"},
-                            {"Font", "Main"},
                             {"Animator", "Gate"}})
     EXPECT_EQ(assets.Find(type, name), nullptr) << type << " " << name;
+  // A damaged font stays defined, so the scenes that name it still build.
+  ASSERT_NE(assets.Find<engine::Font>("Main"), nullptr);
+  EXPECT_EQ(assets.Find<engine::Font>("Main")->source, dir.Path("fonts/bad.ttf"));
 
   // A second load reports the same and makes nothing.
   const std::size_t count = assets.Count();
