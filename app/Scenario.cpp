@@ -3,8 +3,8 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -12,6 +12,7 @@
 #include "app/GameRuntime.h"
 #include "app/Headless.h"
 #include "app/ScenarioActions.h"
+#include "engine/content/Json.h"
 #include "engine/content/JsonText.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Material.h"
@@ -673,14 +674,14 @@ bool CheckScenarioText(const std::string& path, std::string_view text, std::ostr
 }
 
 int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std::ostream& out) {
-  std::ifstream in(path);
-  if (!in) {
-    out << "scenario " << path << ": cannot be read\n";
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  if (!engine::content::detail::ReadFileBytes(path, bytes, why)) {
+    out << "scenario " << path << ": cannot be read: " << why << "\n";
     return 2;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  std::optional<json> doc = ReadScenario(path, text.str(), out);
+  std::optional<json> doc =
+      ReadScenario(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), out);
   if (!doc) return 2;
   return Runner(path, std::move(*doc), options, out).Run();
 }
