@@ -12,6 +12,8 @@ namespace {
 // Glyphs drawn from pieces of other glyphs may nest this deep, and expand to this many points.
 constexpr int kMaxCompositeDepth = 8;
 constexpr std::uint64_t kMaxGlyphPoints = 1u << 16;
+// Glyph numbers an encoding may list, so that overlapping ranges cannot make the check slow.
+constexpr std::uint64_t kMaxEncodingEntries = 1u << 20;
 
 class Reader {
 public:
@@ -145,11 +147,16 @@ private:
     switch (format) {
       case 0:
         if (length < 6 + 256) return Fail("its byte encoding table is too short");
+        for (std::uint64_t i = 6; i < length; ++i)
+          if (!Known(r_.U8(at + i))) return false;
         return true;
-      case 6:
-        if (length < 10 || length < 10 + 2 * std::uint64_t{r_.U16(at + 8)})
-          return Fail("its trimmed encoding table is too short");
+      case 6: {
+        const std::uint64_t entries = length < 10 ? 0 : r_.U16(at + 8);
+        if (length < 10 || length < 10 + 2 * entries) return Fail("its trimmed encoding table is too short");
+        for (std::uint64_t i = 0; i < entries; ++i)
+          if (!Known(r_.U16(at + 10 + 2 * i))) return false;
         return true;
+      }
       case 4: return Format4(at, length);
       case 12:
       case 13: return Format12(at, length, format);
@@ -166,14 +173,32 @@ private:
     while (power * 2 <= segments) power *= 2, ++log;
     if (r_.U16(at + 8) != 2 * power || r_.U16(at + 10) != log || r_.U16(at + 12) != 2 * (segments - power))
       return Fail("its segment encoding table has wrong search figures");
-    const std::uint64_t ends = at + 14, starts = ends + 2 * segments + 2, ranges = starts + 4 * segments;
+    const std::uint64_t ends = at + 14, starts = ends + 2 * segments + 2, deltas = starts + 2 * segments,
+                        ranges = deltas + 2 * segments;
     for (std::uint64_t i = 0; i < segments; ++i) {
       const std::uint16_t end = r_.U16(ends + 2 * i), first = r_.U16(starts + 2 * i), offset = r_.U16(ranges + 2 * i);
-      if (offset == 0 || first > end) continue;
-      const std::uint64_t last = ranges + 2 * i + offset + 2 * (std::uint64_t{end} - first);
-      if (last + 2 > at + length) return Fail("its segment encoding points past the table");
+      if (first > end) continue;
+      const std::uint64_t span = std::uint64_t{end} - first;
+      if (offset == 0) {
+        // The glyph is the code plus the segment's delta, modulo 65536.
+        const std::uint64_t low = (first + std::uint64_t{r_.U16(deltas + 2 * i)}) & 0xFFFF;
+        if (low + span >= glyphs_) return Fail("its segment encoding names glyphs the font does not have");
+        continue;
+      }
+      const std::uint64_t start = ranges + 2 * i + offset;
+      if (start + 2 * span + 2 > at + length) return Fail("its segment encoding points past the table");
+      if ((looked_ += span + 1) > kMaxEncodingEntries) return Fail("its segment encoding is too large");
+      for (std::uint64_t k = 0; k <= span; ++k)
+        if (!Known(r_.U16(start + 2 * k))) return false;
     }
     return true;
+  }
+
+  // A glyph the encoding gives must be one the font has: the rasteriser reads its metrics
+  // without looking.
+  bool Known(std::uint64_t glyph) {
+    if (glyph < glyphs_) return true;
+    return Fail("its encoding names glyph " + std::to_string(glyph) + ", which the font does not have");
   }
 
   bool Format12(std::uint64_t at, std::uint64_t length, std::uint16_t format) {
@@ -286,7 +311,7 @@ private:
                                                                           {"glyf", {}},
                                                                           {"kern", {}},
                                                                           {"GPOS", {}}}};
-  std::uint64_t locaLong_ = 0, glyphs_ = 0, metrics_ = 0;
+  std::uint64_t locaLong_ = 0, glyphs_ = 0, metrics_ = 0, looked_ = 0;
   std::vector<std::uint64_t> offsets_, points_;
   std::vector<State> state_;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -92,6 +93,21 @@ TEST(TrueType, ARealFontPassesAndEachKindOfDamageIsRefused) {
     EXPECT_FALSE(engine::CheckTrueType(damaged, why)) << c.what;
     EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
   }
+}
+
+// The encoding's glyphs must be the font's: the rasteriser reads their metrics unchecked.
+TEST(TrueType, AnEncodingThatNamesAGlyphBeyondTheFontIsRefused) {
+  const char* source = std::getenv("BUSLINE_SOURCE_DIR");
+  std::ifstream in(std::string(source ? source : ".") + "/tests/fuzz/seeds/tiny.ttf", std::ios::binary);
+  Bytes font(std::istreambuf_iterator<char>(in), {});
+  ASSERT_FALSE(font.empty());
+  std::string why;
+  ASSERT_TRUE(engine::CheckTrueType(font, why)) << why;
+  const std::size_t encoding = TableAt(font, "cmap") + 12;
+  Bytes far = font;
+  Put16(far, encoding + 24, static_cast<std::uint16_t>(4 - 65));  // 'A' to glyph 4 of 0..3
+  EXPECT_FALSE(engine::CheckTrueType(far, why));
+  EXPECT_NE(why.find("names glyphs the font does not have"), std::string::npos) << why;
 }
 
 // A composite glyph made of itself would send the rasteriser round for ever.
