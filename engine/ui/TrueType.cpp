@@ -1,6 +1,8 @@
 #include "engine/ui/TrueType.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -250,15 +252,17 @@ private:
     if (contours == 0) return true;
     if (at + 2 * contours + 2 > end) return Fail("its contour ends are cut short");
     std::uint64_t points = 0;
+    std::vector<std::uint64_t> ends(contours);
     for (std::uint64_t c = 0; c < contours; ++c) {
       const std::uint64_t last = std::uint64_t{r_.U16(at + 2 * c)} + 1;
       if (last <= points && c > 0) return Fail("its contours end out of order");
-      points = last;
+      ends[c] = points = last;
     }
     at += 2 * contours;
     at += 2 + r_.U16(at);  // instructions
     // Flags (with repeats), then x and y coordinates of one or two bytes or none.
     std::uint64_t xBytes = 0, yBytes = 0;
+    std::vector<std::uint8_t> pointFlags(points);
     for (std::uint64_t p = 0; p < points;) {
       if (at >= end) return Fail("its point flags are cut short");
       const std::uint8_t flags = r_.U8(at++);
@@ -270,9 +274,14 @@ private:
       if (repeat > points - p) repeat = points - p;
       xBytes += repeat * ((flags & 2) ? 1 : (flags & 16) ? 0 : 2);
       yBytes += repeat * ((flags & 4) ? 1 : (flags & 32) ? 0 : 2);
+      std::fill_n(pointFlags.begin() + static_cast<std::ptrdiff_t>(p), repeat, flags);
       p += repeat;
     }
     if (at + xBytes + yBytes > end) return Fail("its point coordinates are cut short");
+    // A contour that starts off the outline takes its start from its next point, which a
+    // contour of one point does not have.
+    for (std::uint64_t c = 0, first = 0; c < contours; first = ends[c++])
+      if (ends[c] - first == 1 && !(pointFlags[first] & 1)) return Fail("a contour is one point off the outline");
     points_[g] = points + 2 * contours;
     return true;
   }

@@ -95,8 +95,9 @@ TEST(TrueType, ARealFontPassesAndEachKindOfDamageIsRefused) {
   }
 }
 
-// The encoding's glyphs must be the font's: the rasteriser reads their metrics unchecked.
-TEST(TrueType, AnEncodingThatNamesAGlyphBeyondTheFontIsRefused) {
+// Faults the fuzzer found past the table checks: the encoding's glyphs must be the font's (the
+// rasteriser reads their metrics unchecked), and no contour may be a lone point off the outline.
+TEST(TrueType, WhatTheRasteriserReadsUncheckedIsRefusedInATinyFont) {
   const char* source = std::getenv("BUSLINE_SOURCE_DIR");
   std::ifstream in(std::string(source ? source : ".") + "/tests/fuzz/seeds/tiny.ttf", std::ios::binary);
   Bytes font(std::istreambuf_iterator<char>(in), {});
@@ -108,6 +109,15 @@ TEST(TrueType, AnEncodingThatNamesAGlyphBeyondTheFontIsRefused) {
   Put16(far, encoding + 24, static_cast<std::uint16_t>(4 - 65));  // 'A' to glyph 4 of 0..3
   EXPECT_FALSE(engine::CheckTrueType(far, why));
   EXPECT_NE(why.find("names glyphs the font does not have"), std::string::npos) << why;
+
+  // The triangle (glyph 2) cut to one point off the outline: the rasteriser would look past it.
+  Bytes lonely = font;
+  const std::size_t loca = TableAt(font, "loca"),
+                    glyph = TableAt(font, "glyf") + 2 * (std::size_t{font[loca + 4]} << 8 | font[loca + 5]);
+  Put16(lonely, glyph + 10, 0);                                              // the contour ends at point 0
+  lonely[glyph + 14] = static_cast<std::uint8_t>(lonely[glyph + 14] & ~1u);  // off the outline
+  EXPECT_FALSE(engine::CheckTrueType(lonely, why));
+  EXPECT_NE(why.find("one point off the outline"), std::string::npos) << why;
 }
 
 // A composite glyph made of itself would send the rasteriser round for ever.
