@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -220,12 +221,24 @@ private:
   bool Glyphs() {
     state_.assign(glyphs_, State::Unseen);
     points_.assign(glyphs_, 0);
+    extents_.assign(glyphs_, Extent{});
     for (std::uint64_t g = 0; g < glyphs_; ++g)
       if (!Glyph(g, 0)) return Fail("glyph " + std::to_string(g) + ": " + why_);
     return true;
   }
 
   enum class State { Unseen, Open, Done };
+
+  // The box around a glyph's points as drawn.
+  struct Extent {
+    bool empty = true;
+    std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    void Add(std::int32_t x, std::int32_t y) {
+      x0 = empty ? x : std::min(x0, x), x1 = empty ? x : std::max(x1, x);
+      y0 = empty ? y : std::min(y0, y), y1 = empty ? y : std::max(y1, y);
+      empty = false;
+    }
+  };
 
   // Checks one glyph's bytes; composite ones check their parts first.
   bool Glyph(std::uint64_t g, int depth) {
@@ -278,6 +291,29 @@ private:
       p += repeat;
     }
     if (at + xBytes + yBytes > end) return Fail("its point coordinates are cut short");
+    // Where the points are, read as the rasteriser reads them (16 bits each, wrapping), for
+    // the composite glyphs that move and scale this one.
+    Extent& extent = extents_[g];
+    std::int32_t x = 0, y = 0;
+    std::uint64_t yAt = at + xBytes;
+    for (std::uint64_t p = 0; p < points; ++p) {
+      const std::uint8_t flags = pointFlags[p];
+      if (flags & 2) {
+        x += (flags & 16) ? r_.U8(at) : -r_.U8(at);
+        ++at;
+      } else if (!(flags & 16)) {
+        x += r_.S16(at);
+        at += 2;
+      }
+      if (flags & 4) {
+        y += (flags & 32) ? r_.U8(yAt) : -r_.U8(yAt);
+        ++yAt;
+      } else if (!(flags & 32)) {
+        y += r_.S16(yAt);
+        yAt += 2;
+      }
+      extent.Add(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+    }
     // A contour that starts off the outline takes its start from its next point, which a
     // contour of one point does not have.
     for (std::uint64_t c = 0, first = 0; c < contours; first = ends[c++])
@@ -295,12 +331,37 @@ private:
       const std::int16_t part = r_.S16(at + 2);
       at += 4;
       if (!(flags & 2)) return Fail("its composite parts are placed by matching points, which is not supported");
-      at += (flags & 1) ? 4 : 2;
-      at += (flags & 8) ? 2 : (flags & 64) ? 4 : (flags & 128) ? 8 : 0;
-      if (at > end) return Fail("its composite parts are cut short");
+      // The part's move and its 2.14 fixed-point scale or matrix, read as the rasteriser reads them.
+      const std::uint64_t moves = (flags & 1) ? 4 : 2;
+      const std::uint64_t scales = (flags & 8) ? 2 : (flags & 64) ? 4 : (flags & 128) ? 8 : 0;
+      if (at + moves + scales > end) return Fail("its composite parts are cut short");
+      const double e = (flags & 1) ? r_.S16(at) : static_cast<std::int8_t>(r_.U8(at));
+      const double f = (flags & 1) ? r_.S16(at + 2) : static_cast<std::int8_t>(r_.U8(at + 1));
+      at += moves;
+      auto fixed = [&](std::uint64_t k) { return r_.S16(at + 2 * k) / 16384.0; };
+      double a = 1, b = 0, c = 0, d = 1;
+      if (flags & 8)
+        a = d = fixed(0);
+      else if (flags & 64)
+        a = fixed(0), d = fixed(1);
+      else if (flags & 128)
+        a = fixed(0), b = fixed(1), c = fixed(2), d = fixed(3);
+      at += scales;
       if (part < 0 || static_cast<std::uint64_t>(part) >= glyphs_)
         return Fail("a composite part names a glyph the font does not have");
       if (!Glyph(static_cast<std::uint64_t>(part), depth + 1)) return false;
+      const Extent& inner = extents_[static_cast<std::uint64_t>(part)];
+      if (!inner.empty) {
+        // Its moved points must still fit 16 bits, the rasteriser's coordinates.
+        const double m = std::sqrt(a * a + b * b), n = std::sqrt(c * c + d * d);
+        for (const std::int32_t px : {inner.x0, inner.x1})
+          for (const std::int32_t py : {inner.y0, inner.y1}) {
+            const double vx = m * (a * px + c * py + e), vy = n * (b * px + d * py + f);
+            if (!(std::fabs(vx) < 32767 && std::fabs(vy) < 32767))
+              return Fail("a composite part is moved beyond the coordinates a glyph can have");
+            extents_[g].Add(static_cast<std::int32_t>(vx), static_cast<std::int32_t>(vy));
+          }
+      }
       total += points_[static_cast<std::uint64_t>(part)];
       if (total > kMaxGlyphPoints) return Fail("its composite parts add up to too many points");
       more = (flags & 32) != 0;
@@ -323,6 +384,7 @@ private:
   std::uint64_t locaLong_ = 0, glyphs_ = 0, metrics_ = 0, looked_ = 0;
   std::vector<std::uint64_t> offsets_, points_;
   std::vector<State> state_;
+  std::vector<Extent> extents_;
 };
 
 }  // namespace

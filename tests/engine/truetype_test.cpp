@@ -96,7 +96,8 @@ TEST(TrueType, ARealFontPassesAndEachKindOfDamageIsRefused) {
 }
 
 // Faults the fuzzer found past the table checks: the encoding's glyphs must be the font's (the
-// rasteriser reads their metrics unchecked), and no contour may be a lone point off the outline.
+// rasteriser reads their metrics unchecked), no contour may be a lone point off the outline, and
+// composite parts must stay within 16-bit coordinates.
 TEST(TrueType, WhatTheRasteriserReadsUncheckedIsRefusedInATinyFont) {
   const char* source = std::getenv("BUSLINE_SOURCE_DIR");
   std::ifstream in(std::string(source ? source : ".") + "/tests/fuzz/seeds/tiny.ttf", std::ios::binary);
@@ -118,6 +119,13 @@ TEST(TrueType, WhatTheRasteriserReadsUncheckedIsRefusedInATinyFont) {
   lonely[glyph + 14] = static_cast<std::uint8_t>(lonely[glyph + 14] & ~1u);  // off the outline
   EXPECT_FALSE(engine::CheckTrueType(lonely, why));
   EXPECT_NE(why.find("one point off the outline"), std::string::npos) << why;
+
+  // The composite (glyph 3) moving its triangle past the 16-bit coordinates the rasteriser keeps.
+  Bytes moved = font;
+  const std::size_t composite = TableAt(font, "glyf") + 2 * (std::size_t{font[loca + 6]} << 8 | font[loca + 7]);
+  Put16(moved, composite + 22, 32700);
+  EXPECT_FALSE(engine::CheckTrueType(moved, why));
+  EXPECT_NE(why.find("moved beyond the coordinates"), std::string::npos) << why;
 }
 
 // A composite glyph made of itself would send the rasteriser round for ever.
