@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "engine/content/JsonText.h"
@@ -87,8 +88,7 @@ Document ParseDocument(std::string file, std::string_view text) {
   doc.parsed = ParseJsonText(text, doc.root, error, std::ref(tracker));
   if (!doc.parsed) {
     doc.errors.clear();  // a syntax error makes the rest of the file's findings unreliable
-    const bool deep = error.reason.starts_with("values are nested");
-    doc.errors.push_back({doc.file, error.location, deep ? error.reason : "malformed JSON: " + error.reason});
+    doc.errors.push_back({doc.file, error.location, error.tooDeep ? error.reason : "malformed JSON: " + error.reason});
   }
   return doc;
 }

@@ -88,6 +88,7 @@ private:
     if (++depth_ <= kMaxJsonDepth) return true;
     error_.location = TextPlace(text_, DepthPlace(text_));
     error_.reason = "values are nested more than " + std::to_string(kMaxJsonDepth) + " deep";
+    error_.tooDeep = true;
     return false;
   }
 

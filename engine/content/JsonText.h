@@ -14,6 +14,7 @@ inline constexpr int kMaxJsonDepth = 1000;
 struct JsonTextError {
   std::string location;  // "line 3, column 7"
   std::string reason;    // "syntax error while parsing value - ..."
+  bool tooDeep = false;  // well formed as far as it went, but nested beyond kMaxJsonDepth
 };
 
 // Parses text into out, calling callback (when given) as nlohmann's parse does. False with the
