@@ -546,6 +546,10 @@ std::optional<AutoplayLevel> ParseAutoplayLevel(std::string_view text, std::stri
     why = "career levels are 0 to " + std::to_string(kCareerLevels - 1) + ", not " + std::to_string(level.number);
     return std::nullopt;
   }
+  if (level.mode == AutoplayLevel::Mode::Parking && level.number >= kParkingLevels) {
+    why = "parking levels are 0 to " + std::to_string(kParkingLevels - 1) + ", not " + std::to_string(level.number);
+    return std::nullopt;
+  }
   return level;
 }
 

@@ -22,6 +22,7 @@ struct AutoplayLevel {
 };
 
 inline constexpr int kCareerLevels = 12;
+inline constexpr int kParkingLevels = 10;  // the parking scene's level groups
 
 // "career:N" or "parking:N"; nothing, with the reason in `why`, for anything else.
 std::optional<AutoplayLevel> ParseAutoplayLevel(std::string_view text, std::string& why);

@@ -1,9 +1,11 @@
 #include "app/Config.h"
 
-#include <fstream>
+#include <cstdint>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <vector>
 
+#include "engine/content/Json.h"
+#include "engine/content/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace app {
@@ -22,24 +24,42 @@ void Flatten(const nlohmann::json& node, const std::string& prefix, std::map<std
 }
 }  // namespace
 
-Config LoadConfig(const std::string& path, engine::Log& log) {
+Config ReadConfig(const std::string& path, std::string& error) {
   Config config;
   config.packageId = "com.busline.citybus";
-  std::ifstream in(path);
-  if (!in) {
-    log.Warning("no configuration at " + path + "; using defaults");
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  if (!engine::content::detail::ReadFileBytes(path, bytes, why)) {
+    error = path + ": (top level): " + why;
     return config;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false, true);
-  if (root.is_discarded() || !root.is_object()) {
-    log.Error("configuration " + path + " is not a JSON object; using defaults");
+  nlohmann::json root;
+  engine::content::JsonTextError parse;
+  if (!engine::content::ParseJsonText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), root,
+                                      parse)) {
+    error = path + ": " + parse.location + ": malformed JSON: " + parse.reason;
+    return config;
+  }
+  if (!root.is_object()) {
+    error = path + ": (top level): expected an object of settings, found " + std::string(root.type_name());
     return config;
   }
   Flatten(root, "", config.settings);
   if (auto it = config.settings.find("packageId"); it != config.settings.end()) config.packageId = it->second;
   if (auto it = config.settings.find("version"); it != config.settings.end()) config.version = it->second;
+  return config;
+}
+
+Config LoadConfig(const std::string& path, engine::Log& log) {
+  if (!engine::content::detail::IsFile(path)) {
+    log.Warning("no configuration at " + path + "; using defaults");
+    Config config;
+    config.packageId = "com.busline.citybus";
+    return config;
+  }
+  std::string error;
+  Config config = ReadConfig(path, error);
+  if (!error.empty()) log.Error("configuration " + error + "; using defaults");
   return config;
 }
 

@@ -22,7 +22,10 @@ struct Config {
   }
 };
 
-// Reads the file; a missing or broken file is reported and gives the defaults.
+// Reads the file; a missing or broken file gives the defaults and sets error to
+// "path: place: reason" (for a missing file: "path: (top level): no such file").
+Config ReadConfig(const std::string& path, std::string& error);
+// The same, with the error reported in the log.
 Config LoadConfig(const std::string& path, engine::Log& log);
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/ContentTools.h"
 
+#include "app/Config.h"
 #include "app/GameRuntime.h"
 #include "engine/EngineTypes.h"
 #include "engine/content/Content.h"
@@ -136,6 +137,11 @@ int CheckContent(const std::string& contentDir, const std::vector<std::string>& 
     if (!errors.empty()) ++failed;
   };
   const engine::content::ContentPaths paths{contentDir};
+  const std::string configPath = contentDir + "/config.json";
+  std::string configError;
+  ReadConfig(configPath, configError);
+  out << (configError.empty() ? configPath + ": ok" : configError + "\n" + configPath + ": 1 error(s)") << "\n";
+  if (!configError.empty()) ++failed;
   // The asset file on its own first: a faulty entry is left out, and a scene then only says
   // the name is missing.
   report(paths.AssetFile(),

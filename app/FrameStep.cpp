@@ -9,6 +9,7 @@
 
 #include "engine/audio/Listener.h"
 #include "engine/core/Runtime.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Image.h"
 #include "engine/ui/UiSystem.h"
@@ -139,6 +140,22 @@ private:
   double fullStart_ = 0;
 };
 
+// While nothing the player does is being kept (the store could not be used), a small strip
+// near the top of the screen says so, below the menus' top bar and the banners.
+void AddSavingNotice(const engine::Prefs& prefs, int width, int height, std::vector<backends::gles::OverlayBox>& out) {
+  if (prefs.NotSaving().empty()) return;
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float unit = std::max(0.5f, h / 720.0f);
+  backends::gles::OverlayBox box;
+  const float bw = std::min(w, 420 * unit), bh = std::min(h, 52 * unit);
+  box.rect = {(w - bw) / 2, h - bh - 140 * unit, bw, bh};
+  box.fill = {0.45f, 0.08f, 0.06f, 0.88f};
+  box.border = {1, 0.93f, 0.85f, 1};
+  box.label = "Progress is not being saved";
+  box.detail = "changes last only until the game closes";
+  out.push_back(std::move(box));
+}
+
 FrameStep::FrameStep(engine::Runtime& runtime, backends::gles::Renderer& renderer, const WindowRunOptions& options,
                      const HeadlessOptions& loop)
     : runtime_(runtime),
@@ -196,6 +213,7 @@ void FrameStep::Run(const backends::InputFrame& input, int width, int height, do
   extras_.realTime = std::chrono::duration<double>(Clock::now() - start_).count();
   extras_.overlays.clear();
   adOverlay_->Fill(packages::AdServices::Of(runtime_), width, height, extras_.overlays);
+  AddSavingNotice(runtime_.GetPrefs(), width, height, extras_.overlays);
   renderer_->Render(runtime_, extras_, width, height);
 
   if (options_.screenshot && gameSeconds_ >= options_.after - 1e-9) {

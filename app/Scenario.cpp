@@ -4,6 +4,7 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -11,6 +12,8 @@
 #include "app/GameRuntime.h"
 #include "app/Headless.h"
 #include "app/ScenarioActions.h"
+#include "engine/content/Json.h"
+#include "engine/content/JsonText.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
@@ -100,6 +103,25 @@ std::string ExpectKind(const json& expect) {
   return {};
 }
 
+// Numbers the runner hands to the game as float or int must fit them.
+bool IsFloat(const json& n) {
+  return n.is_number() && std::isfinite(n.get<double>()) &&
+         std::fabs(n.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+bool IsInt(const json& n) {
+  if (n.is_number_unsigned())
+    return n.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+  return n.is_number_integer() && n.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+         n.get<std::int64_t>() <= std::numeric_limits<int>::max();
+}
+bool InRange(const json& n, double low, double high) {
+  return n.is_number() && n.get<double>() >= low && n.get<double>() <= high;
+}
+// Game time one step may run, and how far the clock may move at once (the calendar's span).
+constexpr double kMostSeconds = 1e6;
+constexpr double kMostFrames = 1e8;
+constexpr double kMostClockStep = 3e11;
+
 void CheckStep(const json& step, const std::string& at, std::vector<Broken>& broken) {
   auto need = [&](bool ok, const std::string& what) {
     if (!ok) broken.push_back({at, what});
@@ -113,23 +135,24 @@ void CheckStep(const json& step, const std::string& at, std::vector<Broken>& bro
     return;
   const json& v = step[kind];
   if (kind == "frames")
-    need(v.is_number_integer() && v.get<long long>() >= 0, "frames needs a whole number >= 0");
-  else if (kind == "seconds" || kind == "advanceClock")
-    need(v.is_number() && v.get<double>() >= 0, kind + " needs a number >= 0");
+    need(v.is_number_integer() && InRange(v, 0, kMostFrames), "frames needs a whole number from 0 to 100000000");
+  else if (kind == "seconds")
+    need(InRange(v, 0, kMostSeconds), "seconds needs a number from 0 to 1000000");
+  else if (kind == "advanceClock")
+    need(InRange(v, 0, kMostClockStep), "advanceClock needs a number of seconds from 0 to 3e11");
   else if (kind == "timeScale")
-    need(v.is_number() && v.get<double>() >= 0, "timeScale needs a number >= 0");
+    need(InRange(v, 0, 100), "timeScale needs a number from 0 to 100");
   else if (kind == "press")
     need(v.is_string(), "press needs the path of a button");
   else if (kind == "call") {
     if (need(v.is_string() && v.get<std::string>().find(':') != std::string::npos,
              "call needs \"path:Type\" of a behaviour"))
       need(step.contains("op") && step["op"].is_string(), "call needs \"op\", the operation's name");
-    if (step.contains("arg"))
-      need(step["arg"].is_number_integer() || step["arg"].is_string(), "arg is an int or a string");
+    if (step.contains("arg")) need(IsInt(step["arg"]) || step["arg"].is_string(), "arg is a 32-bit int or a string");
   } else if (kind == "move") {
     need(v.is_string(), "move needs the path of an object");
     need(step.contains("to") && step["to"].is_array() && step["to"].size() == 3 &&
-             std::all_of(step["to"].begin(), step["to"].end(), [](const json& n) { return n.is_number(); }),
+             std::all_of(step["to"].begin(), step["to"].end(), IsFloat),
          "move needs \"to\": [x, y, z]");
   } else if (kind == "clock")
     need(v.is_string() && engine::DateTime::ParseIso(v.get<std::string>()).has_value(),
@@ -137,27 +160,25 @@ void CheckStep(const json& step, const std::string& at, std::vector<Broken>& bro
   else if (kind == "prefs" || kind == "shared")
     need(v.is_object(), kind + " needs an object of names and values");
   else if (kind == "load")
-    need(v.is_string() || v.is_number_integer(), "load needs a scene name or build index");
+    need(v.is_string() || IsInt(v), "load needs a scene name or build index");
   else if (kind == "sceneFile")
     need(v.is_string(), "sceneFile needs the path of a scene file");
   else if (kind == "drive") {
     need(v.is_string(), "drive needs the path of a vehicle");
     const bool points = step.contains("through") && step["through"].is_array() && !step["through"].empty() &&
                         std::all_of(step["through"].begin(), step["through"].end(), [](const json& p) {
-                          return p.is_array() && p.size() == 3 &&
-                                 std::all_of(p.begin(), p.end(), [](const json& n) { return n.is_number(); });
+                          return p.is_array() && p.size() == 3 && std::all_of(p.begin(), p.end(), IsFloat);
                         });
     need(points, "drive needs \"through\": [[x, y, z], ...]");
-    need(step.contains("speed") && step["speed"].is_number() && step["speed"].get<double>() > 0,
-         "drive needs \"speed\" in km/h above 0");
-    need(step.contains("seconds") && step["seconds"].is_number() && step["seconds"].get<double>() > 0,
+    need(step.contains("speed") && InRange(step["speed"], 1e-3, 1000), "drive needs \"speed\" in km/h above 0");
+    need(step.contains("seconds") && InRange(step["seconds"], 1e-3, kMostSeconds),
          "drive needs \"seconds\", the most it may take");
   } else if (kind == "autoplay") {
     std::string why;
     need(v.is_string() && ParseAutoplayLevel(v.get<std::string>(), why).has_value(),
          v.is_string() ? why : "autoplay needs a level, \"career:N\" or \"parking:N\"");
     if (step.contains("seconds"))
-      need(step["seconds"].is_number() && step["seconds"].get<double>() > 0,
+      need(InRange(step["seconds"], 1e-3, kMostSeconds),
            "autoplay \"seconds\" is the most game time it may take, above 0");
   } else if (kind == "expect") {
     if (!need(v.is_object(), "expect needs an object such as {\"pref\": \"coins\", \"equals\": 500}")) return;
@@ -168,7 +189,7 @@ void CheckStep(const json& step, const std::string& at, std::vector<Broken>& bro
       return;
     if (what == "ads")
       need(v[what].is_string() ||
-               (v[what].is_array() && v.value("inOrder", false) &&
+               (v[what].is_array() && v.contains("inOrder") && v["inOrder"] == true &&
                 std::all_of(v[what].begin(), v[what].end(), [](const json& t) { return t.is_string(); })),
            "ads needs a call text (with an optional \"count\"), \"visible\" with \"equals\", or an array of call texts "
            "with \"inOrder\": true");
@@ -183,6 +204,7 @@ void CheckStep(const json& step, const std::string& at, std::vector<Broken>& bro
       need(v.contains("equals"), what + " needs \"equals\"");
       if (what == "material") need(v.contains("property") && v["property"].is_string(), "material needs \"property\"");
     }
+    if (v.contains("count")) need(v["count"].is_number_integer(), "count needs a whole number");
   }
 }
 
@@ -223,10 +245,16 @@ public:
     ReportLog();
 
     const json& steps = doc_["steps"];
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-      step_ = static_cast<int>(i + 1);
-      RunStep(steps[i]);
-      ReportLog();
+    try {
+      for (std::size_t i = 0; i < steps.size(); ++i) {
+        step_ = static_cast<int>(i + 1);
+        RunStep(steps[i]);
+        ReportLog();
+      }
+    } catch (const json::exception& e) {
+      // A value the checks let through by mistake: still a placed error, never an abort.
+      out_ << "scenario " << path_ << ": at /steps/" << step_ - 1 << ": " << e.what() << "\n";
+      return 2;
     }
     if (options_.afterSteps) options_.afterSteps(*runtime_);
     return Finish();
@@ -259,13 +287,16 @@ private:
     for (auto it = values.begin(); it != values.end(); ++it) {
       const json& v = *it;
       if (v.is_number_integer()) {
-        const auto n = v.get<long long>();
-        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+        if (!IsInt(v)) {
           Fail(what + " prefs", "\"" + it.key() + "\" is out of the 32-bit range");
           return false;
         }
-        prefs.SetInt(it.key(), static_cast<int>(n));
+        prefs.SetInt(it.key(), v.get<int>());
       } else if (v.is_number_float()) {
+        if (!IsFloat(v)) {
+          Fail(what + " prefs", "\"" + it.key() + "\" is out of the float range");
+          return false;
+        }
         prefs.SetFloat(it.key(), v.get<float>());
       } else if (v.is_string()) {
         prefs.SetString(it.key(), v.get<std::string>());
@@ -292,8 +323,8 @@ private:
             if constexpr (std::is_same_v<T, bool>) {
               if (!v.is_boolean()) return false;
             } else if constexpr (std::is_same_v<T, int>) {
-              if (!v.is_number_integer()) return false;
-            } else if (!v.is_number()) {
+              if (!IsInt(v)) return false;
+            } else if (!IsFloat(v)) {
               return false;
             }
             *p = v.get<T>();
@@ -301,7 +332,7 @@ private:
           },
           var->value);
       if (!ok) {
-        Fail(what + " shared", "\"" + it.key() + "\" has another type");
+        Fail(what + " shared", "\"" + it.key() + "\" has another type or is out of its range");
         return false;
       }
     }
@@ -588,20 +619,16 @@ private:
 
 }  // namespace
 
-int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std::ostream& out) {
-  std::ifstream in(path);
-  if (!in) {
-    out << "scenario " << path << ": cannot be read\n";
-    return 2;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
+namespace {
+
+// The scenario's JSON when it is well formed and every step is checked; otherwise nothing, with
+// each place and reason printed.
+std::optional<json> ReadScenario(const std::string& path, std::string_view text, std::ostream& out) {
   json doc;
-  try {
-    doc = json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
-    out << "scenario " << path << ": not valid JSON: " << e.what() << "\n";
-    return 2;
+  engine::content::JsonTextError error;
+  if (!engine::content::ParseJsonText(text, doc, error)) {
+    out << "scenario " << path << ": " << error.location << ": not valid JSON: " << error.reason << "\n";
+    return std::nullopt;
   }
 
   std::vector<Broken> broken;
@@ -619,8 +646,9 @@ int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std
           !(preset["clock"].is_string() && engine::DateTime::ParseIso(preset["clock"].get<std::string>())))
         broken.push_back({"/preset/clock", "needs a local time \"yyyy-MM-dd HH:mm:ss\""});
       if (preset.contains("seed") &&
-          !(preset["seed"].is_number_unsigned() && preset["seed"].get<unsigned long long>() > 0))
-        broken.push_back({"/preset/seed", "needs a whole number above 0"});
+          !(preset["seed"].is_number_unsigned() && preset["seed"].get<unsigned long long>() > 0 &&
+            preset["seed"].get<unsigned long long>() <= std::numeric_limits<std::uint32_t>::max()))
+        broken.push_back({"/preset/seed", "needs a whole number from 1 to 4294967295"});
       for (const char* key : {"prefs", "shared", "ads"})
         if (preset.contains(key) && !preset[key].is_object())
           broken.push_back({std::string("/preset/") + key, "needs an object of names and values"});
@@ -634,9 +662,28 @@ int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std
   if (!broken.empty()) {
     for (const auto& b : broken)
       out << "scenario " << path << ": at " << (b.location.empty() ? "/" : b.location) << ": " << b.reason << "\n";
+    return std::nullopt;
+  }
+  return doc;
+}
+
+}  // namespace
+
+bool CheckScenarioText(const std::string& path, std::string_view text, std::ostream& out) {
+  return ReadScenario(path, text, out).has_value();
+}
+
+int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std::ostream& out) {
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  if (!engine::content::detail::ReadFileBytes(path, bytes, why)) {
+    out << "scenario " << path << ": cannot be read: " << why << "\n";
     return 2;
   }
-  return Runner(path, std::move(doc), options, out).Run();
+  std::optional<json> doc =
+      ReadScenario(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), out);
+  if (!doc) return 2;
+  return Runner(path, std::move(*doc), options, out).Run();
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Runtime;
@@ -19,5 +20,9 @@ struct ScenarioOptions {
 // Plays a scenario file headless and prints each step. Returns 0 when every step ran and
 // every expectation held, 1 when one did not, 2 when the file itself is broken.
 int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std::ostream& out);
+
+// Reads and checks a scenario's text as RunScenarioFile does before it plays anything; false
+// with each place and reason printed when it is broken.
+bool CheckScenarioText(const std::string& path, std::string_view text, std::ostream& out);
 
 }  // namespace app

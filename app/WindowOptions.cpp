@@ -1,7 +1,6 @@
-#include <cmath>
-#include <cstdlib>
 #include <string>
 
+#include "app/Options.h"
 #include "app/Window.h"
 #include "backends/gles/GlesRenderer.h"
 
@@ -31,30 +30,20 @@ bool SetWindowOption(WindowRunOptions& options, std::string_view option, std::op
     options.quality = v;
     return true;
   }
-  char* end = nullptr;
-  const double n = std::strtod(v.c_str(), &end);
-  const bool number = !v.empty() && end == v.c_str() + v.size() && std::isfinite(n);
   if (option == "--width" || option == "--height") {
-    if (!number || n < 64 || n > 8192 || n != std::floor(n)) {
-      why = name + " needs a whole number of pixels from 64 to 8192, not \"" + v + "\"";
-      return false;
-    }
+    long long n = 0;
+    if (!ParseWholeOption(option, v, 64, 8192, n, why)) return false;
     (option == "--width" ? options.width : options.height) = static_cast<int>(n);
     return true;
   }
+  double n = 0;
   if (option == "--scale") {
-    if (!number || n < 0.5 || n > 1) {
-      why = "--scale needs a number from 0.5 to 1, not \"" + v + "\"";
-      return false;
-    }
+    if (!ParseNumberOption(option, v, 0.5, 1, n, why)) return false;
     options.scale = static_cast<float>(n);
     return true;
   }
   if (option == "--after") {
-    if (!number || n < 0 || n > 3600) {
-      why = "--after needs seconds from 0 to 3600, not \"" + v + "\"";
-      return false;
-    }
+    if (!ParseNumberOption(option, v, 0, 3600, n, why)) return false;
     options.after = n;
     return true;
   }

@@ -10,6 +10,7 @@
 #include "app/ContentTools.h"
 #include "app/GameRuntime.h"
 #include "app/Headless.h"
+#include "app/Options.h"
 #include "app/Scenario.h"
 #include "app/Window.h"
 
@@ -43,14 +44,6 @@ void PrintUsage() {
       "  --frame-stats        print frame time figures at exit\n"
       "  --no-vsync           do not wait for the display between frames\n"
       "  --help               show this text");
-}
-
-std::optional<double> ParseNumber(std::string_view text) {
-  std::string s(text);
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (s.empty() || end != s.c_str() + s.size() || v < 0) return std::nullopt;
-  return v;
 }
 
 }  // namespace
@@ -95,7 +88,7 @@ int main(int argc, char** argv) {
       std::string why = "--autoplay needs a level, career:N or parking:N";
       if (v) autoplay = app::ParseAutoplayLevel(*v, why);
       if (!autoplay) {
-        std::fprintf(stderr, "busline: %s\n", why.c_str());
+        std::fprintf(stderr, "busline: --autoplay: %s\n", why.c_str());
         return 2;
       }
     } else if (arg == "--frame-stats") {
@@ -117,23 +110,29 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "busline: %.*s needs a value\n", static_cast<int>(arg.size()), arg.data());
         return 2;
       }
-      if (arg == "--prefs")
-        game.prefsPath = std::string(*v);
-      else if (arg == "--content")
-        game.contentDir = std::string(*v);
-      else {
-        auto n = ParseNumber(*v);
-        if (!n) {
-          std::fprintf(stderr, "busline: %.*s needs a number, not \"%.*s\"\n", static_cast<int>(arg.size()), arg.data(),
-                       static_cast<int>(v->size()), v->data());
+      std::string why;
+      long long whole = 0;
+      double number = 0;
+      if (arg == "--prefs") {
+        if (!app::CheckPrefsPath(*v, why)) {
+          std::fprintf(stderr, "busline: --prefs %s\n", why.c_str());
           return 2;
         }
+        game.prefsPath = std::string(*v);
+      } else if (arg == "--content") {
+        game.contentDir = std::string(*v);
+      } else if (arg == "--frames"    ? app::ParseWholeOption(arg, *v, 0, 1'000'000'000'000, whole, why)
+                 : arg == "--seconds" ? app::ParseNumberOption(arg, *v, 0, 1'000'000, number, why)
+                                      : app::ParseWholeOption(arg, *v, 0, 4'294'967'295, whole, why)) {
         if (arg == "--frames")
-          loop.frames = static_cast<long long>(*n);
+          loop.frames = whole;
         else if (arg == "--seconds")
-          loop.seconds = *n;
+          loop.seconds = number;
         else
-          game.seed = static_cast<std::uint32_t>(*n);
+          game.seed = static_cast<std::uint32_t>(whole);
+      } else {
+        std::fprintf(stderr, "busline: %s\n", why.c_str());
+        return 2;
       }
     } else {
       std::fprintf(stderr, "busline: unknown option %.*s (try --help)\n", static_cast<int>(arg.size()), arg.data());

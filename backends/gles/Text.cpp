@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/ui/TrueType.h"
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wconversion"
 #pragma GCC diagnostic ignored "-Wshadow"
@@ -27,7 +29,9 @@ constexpr std::array<std::uint32_t, 16> kExtra = {0x2013, 0x2014, 0x2018, 0x2019
 
 bool FontAtlas::Build(const std::vector<std::uint8_t>& file, int size) {
   stbtt_fontinfo info;
-  if (file.size() < 12 || stbtt_GetNumberOfFonts(file.data()) < 1) return false;
+  // The rasteriser trusts every offset in the file: only a checked one reaches it.
+  std::string why;
+  if (!engine::CheckTrueType(file, why)) return false;
   if (!stbtt_InitFont(&info, file.data(), stbtt_GetFontOffsetForIndex(file.data(), 0))) return false;
   pixelSize = size;
   std::vector<stbtt_packedchar> latin(kLatinCount), extra(kExtra.size());

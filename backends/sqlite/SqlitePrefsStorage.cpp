@@ -22,8 +22,8 @@ namespace backends {
 using Values = std::map<std::string, engine::PrefValue, std::less<>>;
 
 namespace {
-// Broken: the file is not a readable store and may be moved aside. Unavailable: the file
-// may be fine but cannot be used now (busy, read-only, disk full), so it stays.
+// Broken: the file was read and is not a store, so it may be moved aside. Unavailable: the
+// file may be fine but cannot be used now (busy, read-only, locked, disk full), so it stays.
 enum class Outcome { Ok, Broken, Unavailable };
 }  // namespace
 
@@ -54,6 +54,11 @@ bool Exists(const std::string& path) {
   return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
 }
 
+bool IsRegularFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
 std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 // Never replaces an existing file, even when another process makes one meanwhile.
@@ -68,6 +73,12 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 // Moves the store and its sidecars to "<path>.broken-<stamp>" (then ".2", ".3", ...), so
 // the sidecars keep matching names and the kept file opens as it was.
 bool MoveAside(const std::string& path, const std::string& stamp, std::string& aside, std::string& error) {
+  // Only plain files are ever moved: a sidecar that is anything else keeps the store in place.
+  for (const char* sidecar : kSidecars)
+    if (Exists(path + sidecar) && !IsRegularFile(path + sidecar)) {
+      error = std::string("its ") + sidecar + " is not a regular file";
+      return false;
+    }
   const std::string base = path + ".broken-" + stamp;
   for (int n = 1; n <= 1000; ++n) {
     const std::string candidate = n == 1 ? base : base + "." + std::to_string(n);
@@ -93,26 +104,31 @@ bool MoveAside(const std::string& path, const std::string& stamp, std::string& a
   return false;
 }
 
+// Only what SQLite found in the bytes condemns a file; a failure to lock, open or write it
+// (a file left owned by another user reports SQLITE_IOERR_LOCK) says nothing about them.
 Outcome Classify(int rc) {
-  switch (rc) {
-    case SQLITE_IOERR_NOMEM:
-    case SQLITE_IOERR_SHMOPEN:
-    case SQLITE_IOERR_SHMSIZE:
-    case SQLITE_IOERR_SHMLOCK:
-    case SQLITE_IOERR_SHMMAP: return Outcome::Unavailable;
-    default: break;
-  }
   switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_READONLY:
-    case SQLITE_FULL:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-    case SQLITE_INTERRUPT: return Outcome::Unavailable;
-    default: return Outcome::Broken;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT: return Outcome::Broken;
+    default: return Outcome::Unavailable;
   }
+}
+
+// "file:" URI of a path, for opening with URI parameters.
+std::string FileUri(const std::string& path) {
+  std::string uri = "file:";
+  for (const char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      static const char* const kHex = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[static_cast<unsigned char>(c) >> 4];
+      uri += kHex[static_cast<unsigned char>(c) & 15];
+    } else {
+      uri += c;
+    }
+  }
+  return uri;
 }
 
 std::string Message(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
@@ -200,14 +216,28 @@ std::unique_ptr<engine::PrefsStorage> SqlitePrefsStorage::Open(const std::string
     log.Error(store + " " + why + "; progress of this run is kept in memory only");
     auto memory = std::make_unique<engine::MemoryPrefsStorage>();
     memory->values = std::move(values);
+    memory->notSaving = "the store \"" + path + "\" " + why;
     return memory;
   };
 
+  if (path.empty()) return memoryOnly("has no path", {});
   if (Exists(path)) {
-    Attempt found = TryOpen(path, false, log);
+    // A device, a pipe or a folder is never opened, nor moved.
+    if (!IsRegularFile(path)) return memoryOnly("is not a regular file and is left as it is", {});
+    Attempt found = TryOpen(path, Access::Writing, log);
     if (found.store) return std::move(found.store);
-    if (found.outcome == Outcome::Unavailable)
+    if (found.outcome == Outcome::Unavailable) {
+      // Read what can be read, touching nothing: with no journal beside it the main file
+      // holds every value, and reading through SQLite's locks would make the journal files.
+      Attempt read;
+      read.outcome = Outcome::Unavailable;
+      if (Exists(path + "-wal")) read = TryOpen(path, Access::Reading, log);
+      if (read.outcome != Outcome::Ok) read = TryOpen(path, Access::Snapshot, log);
+      if (read.outcome == Outcome::Ok)
+        return memoryOnly("cannot be used now (" + found.reason + "); the values it holds were read",
+                          std::move(read.values));
       return memoryOnly("cannot be used now (" + found.reason + ")", std::move(found.values));
+    }
     std::string aside;
     std::string error;
     if (!MoveAside(path, stamp ? stamp() : LocalTimeStamp(), aside, error))
@@ -220,16 +250,21 @@ std::unique_ptr<engine::PrefsStorage> SqlitePrefsStorage::Open(const std::string
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     if (ec) return memoryOnly("could not be created (folder \"" + folder.string() + "\": " + ec.message() + ")", {});
   }
-  Attempt fresh = TryOpen(path, true, log);
+  Attempt fresh = TryOpen(path, Access::Writing, log);
   if (fresh.store) return std::move(fresh.store);
   return memoryOnly("could not be created (" + fresh.reason + ")", {});
 }
 
-SqlitePrefsStorage::Attempt SqlitePrefsStorage::TryOpen(const std::string& path, bool create, engine::Log& log) {
+SqlitePrefsStorage::Attempt SqlitePrefsStorage::TryOpen(const std::string& path, Access access, engine::Log& log) {
   Attempt attempt;
   sqlite3* db = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  const bool reading = access != Access::Writing;
+  // A snapshot takes the main file as it is on disk, without locks or its journal: a store
+  // another run holds may be mid-write, so what it reads is only shown, never kept.
+  const int flags = reading ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI
+                            : SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (Exists(path) ? 0 : SQLITE_OPEN_CREATE);
+  const std::string name = access == Access::Snapshot ? FileUri(path) + "?immutable=1" : path;
+  int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   // The store owns the handle from here on, so every way out closes it.
   auto store = std::unique_ptr<SqlitePrefsStorage>(new SqlitePrefsStorage(db));
   auto fail = [&](int code, const std::string& what) {
@@ -251,7 +286,7 @@ SqlitePrefsStorage::Attempt SqlitePrefsStorage::TryOpen(const std::string& path,
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   // One live store per file: a second run would otherwise overwrite this one's values
   // from its own stale copy. Holding the lock also spares every write its locking calls.
-  rc = sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+  if (!reading) rc = sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return fail(rc, "cannot lock it");
 
   std::vector<std::string> tables;
@@ -276,8 +311,12 @@ SqlitePrefsStorage::Attempt SqlitePrefsStorage::TryOpen(const std::string& path,
   if (check != "ok") return reject("it is damaged: " + check);
   if (hasTable) {
     store->loaded_.emplace();
-    rc = store->ReadAll(*store->loaded_, &log);
+    rc = store->ReadAll(*store->loaded_, reading ? nullptr : &log);
     if (rc != SQLITE_OK) return fail(rc, "cannot read its values");
+  }
+  if (reading) {
+    if (store->loaded_) attempt.values = std::move(*store->loaded_);
+    return attempt;
   }
   if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "cannot write it");
 

@@ -26,11 +26,14 @@ class SqlitePrefsStorage final : public engine::PrefsStorage {
 public:
   using Stamp = std::function<std::string()>;
 
-  // Opens the store at path, creating it and its folders when missing. A file that cannot
-  // be opened or read as a store is moved aside as "<path>.broken-<stamp>" (with its
-  // sidecar files), reported in the log and replaced by an empty store; it is never
-  // deleted. When no store can be used at path at all, the result keeps values in memory
-  // for this run only. The log is used only while Open runs. Never returns null.
+  // Opens the store at path, creating it and its folders when missing. A regular file that
+  // SQLite reads and finds is not a store is moved aside as "<path>.broken-<stamp>" (with
+  // its sidecar files), reported in the log and replaced by an empty store; it is never
+  // deleted. A store that cannot be written or locked (another user's file, another run's)
+  // is left as it is: its values are read when they can be, and the result keeps changes in
+  // memory for this run only, saying so through NotSaving. So does anything that is not a
+  // regular file (a device, a pipe, a folder), which is refused and never moved. The log is
+  // used only while Open runs. Never returns null.
   static std::unique_ptr<engine::PrefsStorage> Open(const std::string& path, engine::Log& log,
                                                     const Stamp& stamp = LocalTimeStamp);
 
@@ -45,8 +48,11 @@ public:
 
 private:
   struct Attempt;
+  // Writing opens the store the game keeps; Reading and Snapshot only take the values of one
+  // it cannot write (Snapshot without locks or the journal, for a file another run holds).
+  enum class Access { Writing, Reading, Snapshot };
   explicit SqlitePrefsStorage(sqlite3* db) : db_(db) {}
-  static Attempt TryOpen(const std::string& path, bool create, engine::Log& log);
+  static Attempt TryOpen(const std::string& path, Access access, engine::Log& log);
   // Rows the game could not have written are skipped, with a warning when log is set.
   int ReadAll(std::map<std::string, engine::PrefValue, std::less<>>& out, engine::Log* log);
   int Prepare();

@@ -20,6 +20,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/TrueType.h"
 
 namespace engine::content {
 
@@ -472,14 +473,11 @@ private:
       Error(doc, where + "/file", "cannot read " + Quoted(path) + ": " + why);
       return;
     }
-    // TrueType and OpenType files start with one of these tags.
-    const bool trueType = bytes.size() >= 12 && ((bytes[0] == 0 && bytes[1] == 1 && bytes[2] == 0 && bytes[3] == 0) ||
-                                                 std::equal(bytes.begin(), bytes.begin() + 4, "true") ||
-                                                 std::equal(bytes.begin(), bytes.begin() + 4, "OTTO"));
-    if (!trueType) {
-      Error(doc, where + "/file", "cannot use " + Quoted(path) + ": not a TrueType font file");
-      return;
-    }
+    // Every table the glyphs are drawn from, checked here so that a damaged font is an error of
+    // the content (and of --check-content) rather than a crash of the window. The font stays
+    // defined: the renderer draws its labels with the default font, so the scenes still build.
+    if (!CheckTrueType(bytes, why))
+      Error(doc, where + "/file", "cannot use " + Quoted(path) + ": " + why + "; its labels use the default font");
     assets_.Add<Font>(name).source = path;
     NoteOrigin(doc, Font::kAssetType, name);
   }

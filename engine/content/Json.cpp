@@ -5,7 +5,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+
+#include "engine/content/JsonText.h"
 
 namespace engine::content {
 
@@ -16,7 +19,6 @@ namespace detail {
 namespace {
 
 constexpr std::uintmax_t kMaxFileBytes = 256u * 1024u * 1024u;
-constexpr int kMaxJsonDepth = 1000;
 
 // Tracks where the parser is, so that a duplicate key can be named by its pointer. The parser
 // itself keeps only the last of two equal keys, which would lose the first silently.
@@ -24,8 +26,7 @@ class DuplicateKeys {
 public:
   explicit DuplicateKeys(std::vector<LoadError>& errors, const std::string& file) : errors_(errors), file_(file) {}
 
-  bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
-    deepest = std::max(deepest, depth);
+  bool operator()(int, Json::parse_event_t event, Json& parsed) {
     switch (event) {
       case Json::parse_event_t::object_start: frames_.push_back({false, 0, {}}); break;
       case Json::parse_event_t::array_start: frames_.push_back({true, 0, {}}); break;
@@ -43,8 +44,6 @@ public:
     }
     return true;
   }
-
-  int deepest = 0;
 
 private:
   struct Frame {
@@ -79,57 +78,17 @@ private:
   std::vector<Frame> frames_;
 };
 
-// "line 3, column 7" and the parser's reason without its prefix.
-void SyntaxError(const std::string& file, std::string_view text, const Json::parse_error& e,
-                 std::vector<LoadError>& errors) {
-  std::string what = e.what();
-  std::string location;
-  std::string reason = what;
-  const std::size_t at = what.find("at line ");
-  const std::size_t colon = at == std::string::npos ? std::string::npos : what.find(": ", at);
-  if (colon != std::string::npos) {
-    location = what.substr(at + 3, colon - at - 3);
-    reason = what.substr(colon + 2);
-  } else {
-    const std::size_t end = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < end; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    location = "line " + std::to_string(line) + ", column " + std::to_string(column);
-    const std::size_t close = what.find("] ");
-    if (close != std::string::npos) reason = what.substr(close + 2);
-  }
-  errors.push_back({file, location, "malformed JSON: " + reason});
-}
-
 }  // namespace
 
 Document ParseDocument(std::string file, std::string_view text) {
   Document doc;
   doc.file = std::move(file);
-  try {
-    DuplicateKeys tracker(doc.errors, doc.file);
-    doc.root = Json::parse(text.begin(), text.end(), std::ref(tracker), true, /*ignore_comments=*/true);
-    doc.parsed = true;
-    if (tracker.deepest > kMaxJsonDepth) {
-      // Content is never this deep; refusing it keeps every later step (some recursive) safe.
-      doc.parsed = false;
-      doc.root = nullptr;
-      doc.errors = {
-          {doc.file, std::string(kTopLevel), "values are nested more than " + std::to_string(kMaxJsonDepth) + " deep"}};
-    }
-  } catch (const Json::parse_error& e) {
+  DuplicateKeys tracker(doc.errors, doc.file);
+  JsonTextError error;
+  doc.parsed = ParseJsonText(text, doc.root, error, std::ref(tracker));
+  if (!doc.parsed) {
     doc.errors.clear();  // a syntax error makes the rest of the file's findings unreliable
-    SyntaxError(doc.file, text, e, doc.errors);
-  } catch (const Json::exception& e) {
-    doc.errors.clear();
-    doc.errors.push_back({doc.file, std::string(kTopLevel), std::string("malformed JSON: ") + e.what()});
+    doc.errors.push_back({doc.file, error.location, error.tooDeep ? error.reason : "malformed JSON: " + error.reason});
   }
   return doc;
 }

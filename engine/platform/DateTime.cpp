@@ -1,5 +1,6 @@
 #include "engine/platform/DateTime.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace engine {
@@ -60,7 +61,19 @@ std::int64_t DateTime::ToSeconds() const {
          std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
 }
 
+namespace {
+// 0001-01-01 00:00:00 and 9999-12-31 23:59:59.
+constexpr std::int64_t kFirstSecond = -62135596800;
+constexpr std::int64_t kLastSecond = 253402300799;
+}  // namespace
+
+DateTime DateTime::AddSeconds(std::int64_t seconds) const {
+  // Within the calendar's span the sum cannot overflow; beyond it the result is held anyway.
+  return FromSeconds(ToSeconds() + std::clamp(seconds, 2 * kFirstSecond, 2 * kLastSecond));
+}
+
 DateTime DateTime::FromSeconds(std::int64_t seconds) {
+  seconds = std::clamp(seconds, kFirstSecond, kLastSecond);
   std::int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
   std::int64_t rest = seconds - days * 86400;
   DateTime t;

@@ -12,8 +12,9 @@ struct DateTime {
 
   // Seconds since 1970-01-01 00:00:00 of the same local calendar (no time zone involved).
   std::int64_t ToSeconds() const;
+  // Times before year 1 or after year 9999 are held at the calendar's first or last second.
   static DateTime FromSeconds(std::int64_t seconds);
-  DateTime AddSeconds(std::int64_t seconds) const { return FromSeconds(ToSeconds() + seconds); }
+  DateTime AddSeconds(std::int64_t seconds) const;
   DateTime AddMinutes(std::int64_t minutes) const { return AddSeconds(minutes * 60); }
   bool Valid() const;
 

@@ -104,6 +104,12 @@ void Prefs::Save() {
   if (!storage_->Flush()) ReportError("prefs: save could not reach stable storage" + Reason());
 }
 
+std::string Prefs::NotSaving() const {
+  std::string why = storage_->NotSaving();
+  if (why.empty() && !unsaved_.empty()) why = "the store refuses writes" + Reason();
+  return why;
+}
+
 std::string Prefs::Reason() const {
   std::string why = storage_->LastError();
   return why.empty() ? why : " (" + why + ")";

@@ -27,6 +27,9 @@ public:
   virtual bool Flush() = 0;
   // Why the last Write or Flush failed, for the log; empty when the storage cannot tell.
   virtual std::string LastError() const { return {}; }
+  // Why nothing written lasts beyond this run ("the store cannot be written"); empty when
+  // values are kept, or when keeping them only in memory is the intent.
+  virtual std::string NotSaving() const { return {}; }
 };
 
 // Keeps values in memory only; counts the I/O a real storage would have done.
@@ -42,8 +45,10 @@ public:
     ++flushes;
     return true;
   }
+  std::string NotSaving() const override { return notSaving; }
 
   std::map<std::string, PrefValue, std::less<>> values;
+  std::string notSaving;  // set when it stands in for a store that could not be used
   int writes = 0;
   int flushes = 0;
 };
@@ -65,6 +70,9 @@ public:
 
   // Durability barrier ("save now"). Also retries the writes that failed earlier.
   void Save();
+
+  // Why progress is not being kept past this run, for the player; empty while it is.
+  std::string NotSaving() const;
 
   PrefsStorage& Storage() { return *storage_; }
 

@@ -9,9 +9,10 @@
 
 namespace engine {
 
-// Largest picture accepted, so that a hostile or broken file cannot ask for gigabytes.
-inline constexpr int kMaxImageSide = 16384;
-inline constexpr long long kMaxImagePixels = 8192LL * 8192LL;
+// Largest picture accepted, checked from the header before decoding, so that a small hostile
+// file cannot ask for gigabytes or seconds: what a phone decodes (a 12-megapixel photo passes).
+inline constexpr int kMaxImageSide = 8192;
+inline constexpr long long kMaxImagePixels = 4096LL * 4096LL;
 inline constexpr std::size_t kMaxImageFileBytes = 256u * 1024u * 1024u;
 
 // Decodes PNG or JPEG bytes into `out` (RGBA, rows top to bottom). With `maxDimension` > 0 a

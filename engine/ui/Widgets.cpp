@@ -60,7 +60,10 @@ std::size_t CodePoints(std::string_view s) {
   return count;
 }
 
-// The first `limit` characters of `s` (all of it when limit is 0 or less).
+bool Accepts(const Behaviour& widget, bool interactable) { return interactable && widget.IsActiveAndEnabled(); }
+
+}  // namespace
+
 std::string CutTo(const std::string& s, int limit) {
   if (limit <= 0) return s;
   std::size_t count = 0;
@@ -69,10 +72,6 @@ std::string CutTo(const std::string& s, int limit) {
       return s.substr(0, i);
   return s;
 }
-
-bool Accepts(const Behaviour& widget, bool interactable) { return interactable && widget.IsActiveAndEnabled(); }
-
-}  // namespace
 
 std::string_view TextAlignmentName(TextAlignment alignment) {
   for (const auto& [v, name] : kAlignments)
@@ -237,7 +236,7 @@ void TextInput::SetText(const std::string& text) {
 }
 
 void TextInput::SetTextWithoutNotify(const std::string& text) {
-  text_ = text;
+  text_ = CutTo(text, characterLimit);
   UpdateLabels();
 }
 

@@ -31,6 +31,8 @@ enum class TextAlignment {
   LowerRight
 };
 std::string_view TextAlignmentName(TextAlignment alignment);
+// The first `limit` characters (code points) of `s`; all of it when limit is 0 or less.
+std::string CutTo(const std::string& s, int limit);
 std::optional<TextAlignment> TextAlignmentFromName(std::string_view name);
 
 // A line of text in its rectangle. Labels do not catch pointers unless raycastTarget is set.
@@ -245,7 +247,7 @@ public:
   void OnDisable() override;
 
   const std::string& Text() const { return text_; }
-  // Cut to characterLimit; notifies when the text changes.
+  // Both cut to characterLimit; SetText notifies when the text changes.
   void SetText(const std::string& text);
   void SetTextWithoutNotify(const std::string& text);
 

@@ -1,5 +1,7 @@
 #include "game/frontend/PickerController.h"
 
+#include <memory>
+
 #include "engine/core/Base64.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -45,8 +47,15 @@ void PickerController::OnPressShowPicker() {
 engine::Sequence PickerController::LoadImage(std::string path, engine::SceneObject* output) {
   const std::string address = "file://" + path;
   const int maxSide = picker && picker->MaxSize() > 0 ? picker->MaxSize() : kMaxPictureSize;
+  // Decoded off the frame loop: a large photo would otherwise freeze the menu while it decodes.
+  packages::PictureLoad load(address, maxSide);
+  {
+    ++loading_;
+    const std::shared_ptr<int> counted(&loading_, [](int* n) { --*n; });
+    co_await engine::Until([&load] { return load.Ready(); });
+  }
   engine::Texture loaded;
-  const std::string why = packages::LoadPicture(address, maxSide, loaded);
+  const std::string why = load.Take(loaded);
   if (!why.empty()) {
     // A failed load keeps the stored photo and the avatar as they are; only the chooser closes.
     GetLog().Warning("Failed to load texture url:" + address + " (" + why + ")");

@@ -25,6 +25,8 @@ public:
   void Start() override;
 
   void OnPressShowPicker();
+  // Whether a picked picture is still being decoded.
+  bool Loading() const { return loading_ > 0; }
 
   engine::SceneObject* EditAvatarLogo = nullptr;
   engine::SceneObject* CompanyPanelAvatarLogo = nullptr;
@@ -37,6 +39,7 @@ private:
   engine::Sequence LoadImage(std::string path, engine::SceneObject* output);
 
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  int loading_ = 0;
 };
 
 }  // namespace game

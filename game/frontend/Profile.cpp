@@ -16,6 +16,8 @@ namespace game {
 
 // The largest avatar side kept; a stored photo is never shown larger than the gallery asks.
 inline constexpr int kAvatarMaxSide = 1024;
+// A name's length where no field says otherwise (the profile's fields take 18).
+inline constexpr int kNameLimit = 18;
 
 void Profile::Describe(engine::TypeBuilder<Profile>& t) {
   t.Field("OwnerNametext", &Profile::OwnerNametext)
@@ -83,6 +85,11 @@ bool DecodeStoredAvatar(engine::Runtime& runtime) {
   return true;
 }
 
+std::string Profile::StoredName(std::string_view key, const engine::TextLabel* field) const {
+  const engine::TextInput* input = field ? field->Object().GetInParent<engine::TextInput>() : nullptr;
+  return engine::CutTo(GetPrefs().GetString(key), input ? input->characterLimit : kNameLimit);
+}
+
 void Profile::ShowCompanyLogo(engine::Image* image, int index) {
   if (!image) return;
   if (engine::Sprite* sprite = At(*this, CompanyPicture, index, "CompanyPicture")) image->sprite = sprite;
@@ -97,8 +104,8 @@ void Profile::ShowAvatar(int index) {
 
 void Profile::Start() {
   auto& prefs = GetPrefs();
-  const std::string company = prefs.GetString(keys::CompanyName);
-  const std::string owner = prefs.GetString(keys::OwnerName);
+  const std::string company = StoredName(keys::CompanyName, ComapnyNametext);
+  const std::string owner = StoredName(keys::OwnerName, OwnerNametext);
   SetText(MenuCompanynameholder, company);
   SetText(MenuOwnernameholder, owner);
   SetText(ComapnyPanelCompanyNameholder, company);
@@ -167,8 +174,8 @@ void Profile::save() {
   const int logo = prefs.GetInt(keys::CompanyLogo);
   ShowCompanyLogo(MenuCompanyLogo, logo);
   ShowCompanyLogo(BusLogo, logo);
-  const std::string company = prefs.GetString(keys::CompanyName);
-  const std::string owner = prefs.GetString(keys::OwnerName);
+  const std::string company = StoredName(keys::CompanyName, ComapnyNametext);
+  const std::string owner = StoredName(keys::OwnerName, OwnerNametext);
   SetText(MenuCompanynameholder, company);
   SetText(MenuOwnernameholder, owner);
   SetText(ComapnyPanelCompanyNameholder, company);

@@ -66,6 +66,9 @@ public:
   int AvatarLogoIndex = 0;
 
 private:
+  // A stored name as the field that edits it holds it: one longer than the field allows
+  // (written into the store by other means) is cut, so no label lays out a huge text.
+  std::string StoredName(std::string_view key, const engine::TextLabel* field) const;
   void ShowCompanyLogo(engine::Image* image, int index);
   void ShowAvatar(int index);
 };

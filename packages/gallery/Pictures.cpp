@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +83,35 @@ std::string LoadPicture(std::string_view address, int maxSide, engine::Texture& 
   out.pixels = std::move(decoded.pixels);
   out.source = file.string();
   return {};
+}
+
+PictureLoad::PictureLoad(std::string address, int maxSide) {
+  auto load = [address = std::move(address), maxSide] {
+    Result result;
+    result.why = LoadPicture(address, maxSide, result.picture);
+    return result;
+  };
+  try {
+    worker_ = std::async(std::launch::async, load);
+  } catch (const std::system_error&) {
+    done_ = std::make_unique<Result>(load());
+  }
+}
+
+bool PictureLoad::Ready() const {
+  return done_ || (worker_.valid() && worker_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+}
+
+std::string PictureLoad::Take(engine::Texture& out) {
+  Result result = done_ ? std::move(*done_) : worker_.get();
+  done_.reset();
+  if (result.why.empty()) {
+    out.width = result.picture.width;
+    out.height = result.picture.height;
+    out.pixels = std::move(result.picture.pixels);
+    out.source = std::move(result.picture.source);
+  }
+  return result.why;
 }
 
 }  // namespace packages

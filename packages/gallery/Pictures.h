@@ -2,13 +2,16 @@
 // The user's picture files on a desktop: where they are, which of them the chooser lists, and
 // reading one into a texture within size limits.
 #include <cstddef>
+#include <future>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/render/Texture.h"
+
 namespace engine {
 struct AppInfo;
-class Texture;
 }  // namespace engine
 
 namespace packages {
@@ -37,5 +40,29 @@ PictureList ListPictures(const std::string& directory, std::size_t limit = kMaxL
 // scaled down so that its longer side is at most `maxSide` (0: as it is). Empty on success,
 // otherwise why not; `out` is then left as it was.
 std::string LoadPicture(std::string_view address, int maxSide, engine::Texture& out);
+
+// LoadPicture on a worker thread, so that frames go on while a large picture decodes. The
+// worker touches nothing of the game's: the result is taken on the game's thread once Ready.
+// Where no thread can be started, the picture is loaded at once.
+class PictureLoad {
+public:
+  PictureLoad(std::string address, int maxSide);
+  PictureLoad(PictureLoad&&) = default;
+  PictureLoad& operator=(PictureLoad&&) = default;
+  // Waits for a worker still running, so it never outlives what started it.
+  ~PictureLoad() = default;
+
+  bool Ready() const;
+  // LoadPicture's result; only once Ready, and only once.
+  std::string Take(engine::Texture& out);
+
+private:
+  struct Result {
+    std::string why;
+    engine::Texture picture;
+  };
+  std::future<Result> worker_;
+  std::unique_ptr<Result> done_;  // loaded at once
+};
 
 }  // namespace packages

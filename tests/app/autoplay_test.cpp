@@ -12,7 +12,9 @@
 #include "app/ScenarioActions.h"
 #include "engine/anim/AnimationController.h"
 #include "game/career/ControlButton.h"
+#include "game/parking/GamePlayParking.h"
 #include "game/state/Keys.h"
+#include "game/state/SceneNames.h"
 #include "game/state/Shared.h"
 
 namespace {
@@ -56,10 +58,11 @@ TEST(AutoplayLevel, ReadsCareerAndParkingLevelsAndRefusesTheRest) {
   };
   using M = app::AutoplayLevel::Mode;
   const Case cases[] = {
-      {"career:0", true, M::Career, 0},   {"career:11", true, M::Career, 11},     {"parking:7", true, M::Parking, 7},
-      {"career:12", false, M::Career, 0}, {"career:-1", false, M::Career, 0},     {"career:", false, M::Career, 0},
-      {"career", false, M::Career, 0},    {"career:1x", false, M::Career, 0},     {"city:1", false, M::Career, 0},
-      {"", false, M::Career, 0},          {"parking:99999", false, M::Career, 0},
+      {"career:0", true, M::Career, 0},    {"career:11", true, M::Career, 11},     {"parking:7", true, M::Parking, 7},
+      {"career:12", false, M::Career, 0},  {"career:-1", false, M::Career, 0},     {"career:", false, M::Career, 0},
+      {"career", false, M::Career, 0},     {"career:1x", false, M::Career, 0},     {"city:1", false, M::Career, 0},
+      {"", false, M::Career, 0},           {"parking:99999", false, M::Career, 0}, {"parking:9", true, M::Parking, 9},
+      {"parking:10", false, M::Career, 0},
   };
   for (const Case& c : cases) {
     std::string why;
@@ -73,6 +76,14 @@ TEST(AutoplayLevel, ReadsCareerAndParkingLevelsAndRefusesTheRest) {
       EXPECT_FALSE(why.empty()) << c.text;
     }
   }
+}
+
+TEST(AutoplayLevel, TheParkingLevelCountIsTheParkingScenes) {
+  auto rt = app::MakeGameRuntime(app::QuietOptions(Source() + "/content"));
+  rt->GetScenes().LoadNow(game::scenes::parking);
+  const auto* parking = rt->FindComponent<game::GamePlayParking>();
+  ASSERT_NE(parking, nullptr);
+  EXPECT_EQ(parking->Level.size(), static_cast<std::size_t>(app::kParkingLevels));
 }
 
 TEST_F(Autoplay, PlaysTheLevelThroughItsButtonsInOrderAndThePaymentsAddUp) {

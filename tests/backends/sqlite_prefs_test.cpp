@@ -3,12 +3,14 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -287,6 +289,92 @@ TEST_F(SqlitePrefsFile, NoPlaceForAStoreStillStartsTheGame) {
   prefs.Save();
   EXPECT_EQ(prefs.GetInt("coins"), 3);
   EXPECT_EQ(Errors(log_), 1u) << Dump(log_);
+}
+
+// Runs body in a child process as an ordinary user (root writes through any mode bits) and
+// returns its exit status; body prints what went wrong before it returns non-zero.
+int AsOrdinaryUser(const std::string& dir, const std::function<int()>& body) {
+  const uid_t nobody = 65534;
+  if (geteuid() == 0) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+      if (chown(entry.path().c_str(), nobody, nobody) != 0) return 90;
+    if (chown(dir.c_str(), nobody, nobody) != 0) return 91;
+  }
+  const pid_t child = fork();
+  if (child < 0) return 92;
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(93);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// A store left read-only (owned by another user after a run as root, or chmod 444), or in a
+// folder that cannot be written, reads correctly, so it is neither moved aside nor written: the
+// run plays on in memory with what it read and says so.
+TEST_F(SqlitePrefsFile, AStoreThatCannotBeWrittenIsReadAndLeftAsItIs) {
+  for (const bool readOnlyFolder : {false, true}) {
+    SCOPED_TRACE(readOnlyFolder ? "read-only folder" : "read-only file");
+    path_ = dir_ + (readOnlyFolder ? "/folder/prefs.db" : "/file/prefs.db");
+    {
+      auto prefs = Open();
+      prefs.SetInt("coins", 1234);
+      prefs.SetString("company", "Blue Line");
+    }
+    const std::string folder = fs::path(path_).parent_path().string();
+    const std::string before = ReadFile(path_);
+    const int status = AsOrdinaryUser(dir_, [&] {
+      if (chmod(readOnlyFolder ? folder.c_str() : path_.c_str(), readOnlyFolder ? 0555 : 0444) != 0) return 2;
+      engine::Log log;
+      engine::Prefs prefs(SqlitePrefsStorage::Open(path_, log, FixedStamp), &log);
+      prefs.SetInt("coins", 99);
+      prefs.Save();
+      const bool ok = prefs.GetInt("coins") == 99 && prefs.GetString("company") == "Blue Line" &&
+                      log.Contains("cannot be used now") && log.Contains("the values it holds were read") &&
+                      prefs.NotSaving().find(path_) != std::string::npos;
+      if (!ok) std::fprintf(stderr, "%s\nnot saving: %s\n", Dump(log).c_str(), prefs.NotSaving().c_str());
+      return ok ? 0 : 1;
+    });
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFile(path_), before);
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_EQ(entry.path().filename(), "prefs.db") << "nothing was made or moved beside it";
+  }
+}
+
+// Only a regular file is ever taken for a store: a device, a pipe or a folder at the path
+// (or as a sidecar of a broken store) is refused and stays exactly where it is.
+TEST_F(SqlitePrefsFile, AnythingButARegularFileIsRefusedAndNeverMoved) {
+  fs::create_directories(fs::path(path_).parent_path());
+  const std::string fifo = dir_ + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directories(dir_ + "/folder");
+  for (const std::string& path : {fifo, dir_ + "/folder", std::string("/dev/null"), std::string()}) {
+    SCOPED_TRACE(path);
+    const auto type = fs::symlink_status(path).type();
+    engine::Log log;
+    engine::Prefs prefs(SqlitePrefsStorage::Open(path, log, FixedStamp), &log);
+    EXPECT_TRUE(log.Contains("in memory only")) << Dump(log);
+    EXPECT_TRUE(log.Contains(path.empty() ? "has no path" : "is not a regular file")) << Dump(log);
+    EXPECT_FALSE(prefs.NotSaving().empty());
+    prefs.SetInt("coins", 5);
+    EXPECT_EQ(prefs.GetInt("coins"), 5);
+    if (!path.empty()) {
+      EXPECT_EQ(fs::symlink_status(path).type(), type);
+    }
+  }
+  EXPECT_FALSE(fs::exists("/dev/null.broken-" + std::string(kStamp)));
+  // A broken store whose journal is a pipe: neither is moved.
+  WriteFile(path_, std::string(3000, '#'));
+  ASSERT_EQ(mkfifo((path_ + "-wal").c_str(), 0600), 0);
+  auto prefs = Open();
+  EXPECT_TRUE(log_.Contains("-wal is not a regular file")) << Dump(log_);
+  EXPECT_EQ(ReadFile(path_), std::string(3000, '#'));
+  EXPECT_EQ(fs::symlink_status(path_ + "-wal").type(), fs::file_type::fifo);
+  EXPECT_FALSE(fs::exists(Aside()));
 }
 
 TEST_F(SqlitePrefsFile, ARowTheGameCouldNotHaveWrittenIsSkippedAndKept) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -313,7 +314,7 @@ const std::vector<ErrorCase> kErrorCases = {
       R"($/scenes/test.scene.json: /objects/1/overrides/Nope:ContentDoor: no object "Nope" below the prefab's root in prefab "p")"}},
     {"nesting beyond reason",
      {{"scenes/test.scene.json", "{\"objects\": " + std::string(1200, '[') + std::string(1200, ']') + "}"}},
-     {R"($/scenes/test.scene.json: (top level): values are nested more than 1000 deep)"}},
+     {R"($/scenes/test.scene.json: line 1, column 1012: values are nested more than 1000 deep)"}},
 };
 
 TEST_F(ContentTest, EachClassOfErrorNamesFileLocationAndReason) {
@@ -633,7 +634,7 @@ TEST_F(ContentTest, AssetFileErrorsLeaveOutOnlyTheFaultyEntries) {
           "\"glTF\"",
       f + "/materials/Sky/colors/_Tint: expected a colour [r, g, b, a] of bytes 0..255, found an array of 2",
       f + "/materials/Road/mainTexture: no Texture named \"Asphalt\"",
-      f + "/fonts/Main/file: cannot use \"$/fonts/bad.ttf\": not a TrueType font file",
+      f + "/fonts/Main/file: cannot use \"$/fonts/bad.ttf\": not a TrueType font file; its labels use the default font",
       f + "/animators/Gate/defaultState: no state named \"Down\"",
   };
   EXPECT_EQ(errors, expected);
@@ -654,9 +655,11 @@ TEST_F(ContentTest, AssetFileErrorsLeaveOutOnlyTheFaultyEntries) {
                             {"Mesh", "Bus"},
                             {"Material", "Road"},
                             {"Material", "Sky"},
-                            {"Font", "Main"},
                             {"Animator", "Gate"}})
     EXPECT_EQ(assets.Find(type, name), nullptr) << type << " " << name;
+  // A damaged font stays defined, so the scenes that name it still build.
+  ASSERT_NE(assets.Find<engine::Font>("Main"), nullptr);
+  EXPECT_EQ(assets.Find<engine::Font>("Main")->source, dir.Path("fonts/bad.ttf"));
 
   // A second load reports the same and makes nothing.
   const std::size_t count = assets.Count();
@@ -696,7 +699,9 @@ TEST_F(ContentTest, RenderTargetsAndTransparentMaterialsFromTheAssetFile) {
 }
 
 TEST_F(ContentTest, AnimatorsAndFontsFromTheAssetFile) {
-  const std::vector<std::uint8_t> ttf = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::ifstream font("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+  const std::vector<std::uint8_t> ttf{std::istreambuf_iterator<char>(font), {}};
+  if (ttf.empty()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
   WriteBytes("fonts/main.ttf", ttf);
   Write("assets.json", R"({
     "fonts": {"Main": {"file": "fonts/main.ttf"}},

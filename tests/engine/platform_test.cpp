@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -58,4 +59,14 @@ TEST(DateTime, InvariantFormRoundTripsAndRejectsBadText) {
     EXPECT_FALSE(engine::DateTime::ParseInvariant(bad).has_value()) << bad;
   }
   EXPECT_EQ(engine::DateTime::ParseIso("2026-12-22 08:05:00"), (engine::DateTime{2026, 12, 22, 8, 5, 0}));
+}
+
+TEST(DateTime, HugeStepsStopAtTheCalendarsEnds) {
+  const engine::DateTime t{2026, 1, 1, 12, 0, 0};
+  const engine::DateTime last{9999, 12, 31, 23, 59, 59}, first{1, 1, 1, 0, 0, 0};
+  for (std::int64_t step : {std::int64_t{9223372036854775000}, std::numeric_limits<std::int64_t>::max()})
+    EXPECT_EQ(t.AddSeconds(step), last) << step;
+  EXPECT_EQ(t.AddSeconds(std::numeric_limits<std::int64_t>::min()), first);
+  EXPECT_EQ(last.AddSeconds(1), last);
+  EXPECT_EQ(engine::DateTime::FromSeconds(std::numeric_limits<std::int64_t>::min()), first);
 }

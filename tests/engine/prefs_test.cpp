@@ -147,6 +147,8 @@ TEST(Prefs, AFailedWriteIsLoggedKeptInMemoryAndRetriedAtSave) {
   EXPECT_NE(log.Lines()[0].text.find("\"coins\""), std::string::npos) << log.Lines()[0].text;
   EXPECT_NE(log.Lines()[0].text.find("disk is full"), std::string::npos) << log.Lines()[0].text;
 
+  EXPECT_EQ(prefs.NotSaving(), "the store refuses writes (disk is full)");
+
   // The same value again does no I/O even though it never reached storage...
   prefs.SetInt("coins", 120);
   EXPECT_EQ(storage.writes, 1);
@@ -159,6 +161,7 @@ TEST(Prefs, AFailedWriteIsLoggedKeptInMemoryAndRetriedAtSave) {
   prefs.Save();
   EXPECT_TRUE(log.Lines().empty());
   EXPECT_EQ(storage.stored.at("coins"), PrefValue(120));
+  EXPECT_EQ(prefs.NotSaving(), "");
   // Stored now: nothing is left to retry.
   const int writes = storage.writes;
   prefs.Save();
@@ -189,6 +192,15 @@ TEST(Prefs, NoStorageStillKeepsValuesForTheRun) {
   EXPECT_TRUE(log.Contains("in memory only"));
   prefs.SetInt("coins", 3);
   EXPECT_EQ(prefs.GetInt("coins"), 3);
+}
+
+TEST(Prefs, SaysWhyProgressIsNotBeingKept) {
+  Prefs kept(std::make_unique<MemoryPrefsStorage>());
+  EXPECT_EQ(kept.NotSaving(), "") << "memory on purpose is no fault";
+  auto standIn = std::make_unique<MemoryPrefsStorage>();
+  standIn->notSaving = "the store cannot be used now";
+  Prefs memory(std::move(standIn));
+  EXPECT_EQ(memory.NotSaving(), "the store cannot be used now");
 }
 
 }  // namespace

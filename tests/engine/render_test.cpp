@@ -121,6 +121,15 @@ TEST(RenderImage, BadBytesGiveAnErrorAndLeaveTheTexture) {
     huge[static_cast<std::size_t>(i + 2)] = 0x3E;
     huge[static_cast<std::size_t>(i + 3)] = 0x80;
   }
+  // Small files asking for more pixels than a phone would decode: the header alone refuses them.
+  auto sized = [&](std::uint32_t w, std::uint32_t h) {
+    Bytes b = png;
+    for (int k = 0; k < 4; ++k) {
+      b[static_cast<std::size_t>(16 + k)] = static_cast<std::uint8_t>(w >> (24 - 8 * k));
+      b[static_cast<std::size_t>(20 + k)] = static_cast<std::uint8_t>(h >> (24 - 8 * k));
+    }
+    return b;
+  };
   // A JPEG huffman table declaring 512 codes, more than a table can hold.
   Bytes overfull = SmallJpeg(16, 16);
   const std::uint8_t dht[] = {0xFF, 0xC4};
@@ -143,6 +152,9 @@ TEST(RenderImage, BadBytesGiveAnErrorAndLeaveTheTexture) {
       {"PNG signature only", Bytes(png.begin(), png.begin() + 8), "could not"},
       {"truncated PNG", truncated, "could not"},
       {"absurd size", huge, "too large"},
+      {"8192 x 8192", sized(8192, 8192), "too large: 8192x8192 pixels"},
+      {"2576 x 9217", sized(2576, 9217), "too large: 2576x9217 pixels"},
+      {"4097 x 4096", sized(4097, 4096), "too large"},
       {"JPEG start only", {0xFF, 0xD8, 0xFF}, "could not"},
       {"JPEG huffman table too full", overfull, "bad huffman table"},
   };

@@ -490,6 +490,10 @@ TEST_F(UiTest, TextInputNotifiesBeginChangesAndEndInOrder) {
   input.SetText("Alexandra");
   input.SetText("Alexa");
   EXPECT_EQ(TakeCalls(), (Calls{"Change Alexa"}));
+  input.SetTextWithoutNotify(std::string(100000, 'z'));  // a stored name written by other means
+  EXPECT_EQ(input.Text(), "zzzzz");
+  EXPECT_EQ(TakeCalls(), Calls{});
+  input.SetTextWithoutNotify("Alexa");
   input.interactable = false;
   input.Focus();
   EXPECT_FALSE(input.IsFocused());

@@ -2,10 +2,12 @@
 // gallery photo through the picker, across a scene change and a restart.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/core/Base64.h"
 #include "engine/core/Runtime.h"
@@ -172,6 +174,15 @@ protected:
     ASSERT_TRUE(s.picker->IsOpen());
     ASSERT_EQ(s.picker->Files().size(), 1u);
     s.picker->Pick(0);
+    FinishLoading();
+  }
+  // The picture decodes off the frame loop: frames go on until it is in.
+  void FinishLoading() {
+    for (int i = 0; i < 6000 && s.controller->Loading(); ++i) {
+      h.Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(s.controller->Loading());
   }
 
   PicturesFolder folder;
@@ -199,6 +210,21 @@ TEST_F(ProfileTest, FirstStartOpensTheEditorAndAppliesNoLogoBeforeASave) {
   Open();  // the editor opens by itself only once
   EXPECT_FALSE(Active("EditPanel"));
   EXPECT_TRUE(Active("MainPanel"));
+}
+
+// A name longer than its field allows (put into the store by other means) is cut to the
+// field's length when read, so no label lays out 300,000 characters every frame.
+TEST_F(ProfileTest, AStoredNameIsCutToItsFieldsLength) {
+  SetupSavedProfile();
+  h.Prefs().SetString(keys::CompanyName, std::string(300000, 'x'));
+  h.Prefs().SetString(keys::OwnerName, "\u00c5" + std::string(40, 'y'));
+  h.Load("MainMenu");
+  s.profile->OwnerNametext->Object().Add<engine::TextInput>().characterLimit = 10;
+  h.Frame();
+  EXPECT_EQ(s.profile->MenuCompanynameholder->text, std::string(18, 'x'));  // the profile fields' 18
+  EXPECT_EQ(s.profile->BusText->text, std::string(18, 'x'));
+  EXPECT_EQ(s.profile->MenuOwnernameholder->text, "\u00c5" + std::string(9, 'y'));  // this field's 10
+  EXPECT_EQ(h.Prefs().GetString(keys::CompanyName).size(), 300000u) << "the store keeps what it holds";
 }
 
 TEST_F(ProfileTest, SavedProfileShowsItsLogoAndAvatarAtStart) {
@@ -293,6 +319,21 @@ TEST_F(ProfileTest, APickedPhotoIsStoredSavedAtOnceAndShown) {
   EXPECT_FALSE(Active("GalleryPanel"));
 }
 
+TEST_F(ProfileTest, APickedPhotoDecodesWhileFramesGoOn) {
+  SetupSavedProfile();
+  Open();
+  WriteFile(folder.Path("big.png"), engine::EncodePng(Picture(2048, 2048, 90)));
+  s.profile->EditAvatarLogoPanel();
+  s.controller->OnPressShowPicker();
+  s.picker->Pick(0);
+  EXPECT_TRUE(s.controller->Loading());
+  EXPECT_FALSE(h.Prefs().HasKey(keys::tag)) << "nothing is taken before a frame hands it over";
+  h.Frame();
+  FinishLoading();
+  EXPECT_TRUE(h.Prefs().HasKey(keys::tag));
+  EXPECT_EQ(AvatarPhoto(h.Rt()).width, 1024);
+}
+
 TEST_F(ProfileTest, ThePhotoSurvivesASceneChangeButNotADummyOrARestart) {
   SetupSavedProfile();
   Open();
@@ -357,6 +398,7 @@ TEST_F(ProfileTest, APictureThatFailsToLoadIsLoggedAndKeepsTheStoredPhoto) {
   s.profile->EditAvatarLogoPanel();
   s.controller->OnPressShowPicker();
   s.picker->Pick(0);
+  FinishLoading();
   EXPECT_TRUE(h.Log().Contains("Failed to load texture url:file://" + folder.Path("broken.jpg").string()));
   EXPECT_EQ(h.Prefs().GetString(keys::tag), "QUJD");
   EXPECT_FALSE(Shared(h.Rt()).dummy.AvavtarUpdate);

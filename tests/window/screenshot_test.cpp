@@ -1,11 +1,14 @@
 // Screenshots of fixture scenes (and of the game's own scenes once they exist) taken by the real
 // executable in a window on a virtual display, checked for known colours at known places.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +177,32 @@ TEST_F(Screenshots, ShownVideoIsAFullScreenCard) {
     for (int y = 300; y < 430; ++y)
       if (Brightness(shot.At(x, y)) > 600) ++white;
   EXPECT_GT(white, 300) << "its label";
+}
+
+// While another run holds the store, this one plays in memory and its window says so: the
+// notice's dark red strip below the menu's top bar.
+TEST_F(Screenshots, AStoreThatCannotBeUsedShowsThatProgressIsNotBeingSaved) {
+  const char* bin = std::getenv("BUSLINE");
+  ASSERT_NE(bin, nullptr);
+  const std::string store = (dir_ / "notice.db").string();
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    execl(bin, bin, "--headless", "--prefs", store.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int i = 0; i < 200 && !fs::exists(store + "-wal"); ++i) usleep(50000);  // it holds the store now
+  const Shot shot = Take("notice", "--after 0.2");
+  kill(holder, SIGTERM);
+  waitpid(holder, nullptr, 0);
+  ASSERT_EQ(shot.image.width, 1280);
+  EXPECT_NE(shot.output.find("progress of this run is kept in memory only"), std::string::npos) << shot.output;
+  for (const int x : {440, 840}) {
+    const auto p = shot.At(x, 160);
+    EXPECT_TRUE(p[0] > 80 && p[1] < 60 && p[2] < 60)
+        << "the notice's strip at x " << x << ": " << p[0] << ", " << p[1] << ", " << p[2];
+  }
 }
 
 // The game's own scenes, once they exist: something is drawn (many colours, not one flat fill).

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -144,4 +146,19 @@ TEST_F(TextLayout, TheGameFontHasEveryCharacterLabelsShow) {
   fonts_.SetFallback(file_);
   EXPECT_EQ(fonts_.Get("", 20), font_);
   EXPECT_EQ(fonts_.Get("/no/such/font.ttf", 20), font_);
+}
+
+// A damaged font file falls back to the game's font instead of reaching the rasteriser.
+TEST_F(TextLayout, ADamagedFontFallsBackToTheGameFont) {
+  std::ifstream in(file_, std::ios::binary);
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  bytes.resize(1000);
+  backends::gles::FontAtlas atlas;
+  EXPECT_FALSE(atlas.Build(bytes, 20));
+  const std::string damaged = testing::TempDir() + "/damaged.ttf";
+  std::ofstream(damaged, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 1000);
+  fonts_.SetFallback(file_);
+  backends::gles::FontAtlas* font = fonts_.Get(damaged, 20);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font, font_);
 }

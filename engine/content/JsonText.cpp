@@ -1,0 +1,151 @@
+#include "engine/content/JsonText.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace engine::content {
+
+namespace {
+
+// Where the value nested one level deeper than allowed opens, skipping strings and comments.
+std::size_t DepthPlace(std::string_view text) {
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const std::size_t end = text.find("*/", i + 2);
+      i = end == std::string_view::npos ? text.size() : end + 1;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return text.size();
+}
+
+// The library's message without its "[json.exception...] " prefix and its own place.
+std::string Reason(const std::string& what) {
+  std::string reason = what;
+  if (const std::size_t close = reason.find("] "); close != std::string::npos) reason = reason.substr(close + 2);
+  if (reason.starts_with("parse error")) {
+    if (const std::size_t colon = reason.find(": "); colon != std::string::npos) reason = reason.substr(colon + 2);
+  }
+  return reason;
+}
+
+// Builds the value as the library does, refusing to go deeper than the limit and keeping the
+// place of an error (numbers out of range included, which the library reports without one).
+template <class Json, class Builder>
+class BoundedSax {
+public:
+  BoundedSax(Builder& builder, std::string_view text, JsonTextError& error)
+      : builder_(builder), text_(text), error_(error) {}
+
+  using Int = typename Json::number_integer_t;
+  using Unsigned = typename Json::number_unsigned_t;
+  using Float = typename Json::number_float_t;
+  using String = typename Json::string_t;
+  using Binary = typename Json::binary_t;
+
+  bool null() { return builder_.null(); }
+  bool boolean(bool v) { return builder_.boolean(v); }
+  bool number_integer(Int v) { return builder_.number_integer(v); }
+  bool number_unsigned(Unsigned v) { return builder_.number_unsigned(v); }
+  bool number_float(Float v, const String& s) { return builder_.number_float(v, s); }
+  bool string(String& v) { return builder_.string(v); }
+  bool binary(Binary& v) { return builder_.binary(v); }
+  bool key(String& v) { return builder_.key(v); }
+  bool start_object(std::size_t n) { return Deeper() && builder_.start_object(n); }
+  bool start_array(std::size_t n) { return Deeper() && builder_.start_array(n); }
+  bool end_object() {
+    --depth_;
+    return builder_.end_object();
+  }
+  bool end_array() {
+    --depth_;
+    return builder_.end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
+    // The place where the token that broke starts (the library's own line and column can be
+    // a line late, and numbers out of range have none).
+    // The library keeps gathering punctuation into the token text: "}" may come as "\"A\",}".
+    const bool punctuation = !token.empty() && std::string_view("{}[],:").find(token.back()) != std::string_view::npos;
+    const std::size_t length = punctuation ? 1 : token.size();
+    error_.location = TextPlace(text_, position - std::min(position, length));
+    error_.reason = Reason(e.what());
+    return false;
+  }
+
+private:
+  bool Deeper() {
+    if (++depth_ <= kMaxJsonDepth) return true;
+    error_.location = TextPlace(text_, DepthPlace(text_));
+    error_.reason = "values are nested more than " + std::to_string(kMaxJsonDepth) + " deep";
+    error_.tooDeep = true;
+    return false;
+  }
+
+  Builder& builder_;
+  std::string_view text_;
+  JsonTextError& error_;
+  int depth_ = 0;
+};
+
+template <class Json, class Builder>
+bool Run(std::string_view text, Json& out, Builder& builder, JsonTextError& error) {
+  BoundedSax<Json, Builder> sax(builder, text, error);
+  bool ok = false;
+  try {
+    ok = Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json, true,
+                         /*ignore_comments=*/true);
+  } catch (const nlohmann::json::exception& e) {
+    error = {"(top level)", Reason(e.what())};
+  }
+  if (ok && out.is_discarded()) {
+    ok = false;
+    error = {"(top level)", "the value was refused"};
+  }
+  if (!ok) out = nullptr;
+  return ok;
+}
+
+}  // namespace
+
+std::string TextPlace(std::string_view text, std::size_t offset) {
+  std::size_t line = 1, column = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+bool ParseJsonText(std::string_view text, nlohmann::json& out, JsonTextError& error) {
+  out = nullptr;
+  nlohmann::detail::json_sax_dom_parser<nlohmann::json> builder(out, true);
+  return Run(text, out, builder, error);
+}
+
+bool ParseJsonText(std::string_view text, nlohmann::ordered_json& out, JsonTextError& error,
+                   const nlohmann::ordered_json::parser_callback_t& callback) {
+  out = nullptr;
+  if (!callback) {
+    nlohmann::detail::json_sax_dom_parser<nlohmann::ordered_json> builder(out, true);
+    return Run(text, out, builder, error);
+  }
+  nlohmann::detail::json_sax_dom_callback_parser<nlohmann::ordered_json> builder(out, callback, true);
+  return Run(text, out, builder, error);
+}
+
+}  // namespace engine::content
