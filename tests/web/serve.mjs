@@ -111,7 +111,11 @@ export function startServer({ root, port = 0, host = '127.0.0.1', quiet = true }
     server.once('error', fail);
     server.listen(port, host, () => {
       const { port: actual } = server.address();
-      done({ url: `http://${host}:${actual}/`, close: () => new Promise((r) => server.close(r)), server });
+      done({ url: `http://${host}:${actual}/`, close: () =>
+          new Promise((r) => {
+            server.close(r);
+            server.closeAllConnections();
+          }), server });
     });
   });
 }
