@@ -3,9 +3,7 @@
 #include <utility>
 
 #include "app/Config.h"
-#include "backends/posix/DataDir.h"
-#include "backends/posix/LinkOpener.h"
-#include "backends/sqlite/SqlitePrefsStorage.h"
+#include "app/Platform.h"
 #include "engine/content/Content.h"
 #include "game/Install.h"
 
@@ -27,12 +25,10 @@ std::unique_ptr<engine::Runtime> MakeGameRuntime(const GameOptions& options) {
   Config config = LoadConfig(options.contentDir + "/config.json", startLog);
 
   engine::RuntimeOptions ro;
-  if (!options.memoryPrefs)
-    ro.prefsStorage =
-        backends::SqlitePrefsStorage::Open(options.prefsPath.value_or(backends::DefaultPrefsPath("busline")), startLog);
+  if (!options.memoryPrefs) ro.prefsStorage = OpenPlatformPrefs(options, startLog);
   ro.seed = options.seed;
   ro.clock = options.clock;
-  if (options.openLinks) ro.linkOpener = backends::OpenWithDesktop;
+  if (options.openLinks) ro.linkOpener = PlatformLinkOpener();
   ro.app.packageId = config.packageId;
   ro.app.version = config.version;
   ro.app.settings.insert(config.settings.begin(), config.settings.end());

@@ -2,7 +2,6 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
 
 #include <algorithm>
 #include <climits>
@@ -11,6 +10,9 @@
 
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Log.h"
+
+// ALC_EXT_disconnect's query, spelled out: the browser's OpenAL headers have no alext.h.
+constexpr ALCenum kAlcConnected = 0x313;
 
 namespace backends {
 
@@ -281,7 +283,7 @@ void OpenAlDevice::Update(float) {
   // A device unplugged mid-run stops every source: the game goes on silent.
   if (tellsDisconnect_ && !warnedLost_) {
     ALCint connected = ALC_TRUE;
-    alcGetIntegerv(handles_->device, ALC_CONNECTED, 1, &connected);
+    alcGetIntegerv(handles_->device, kAlcConnected, 1, &connected);
     if (connected == ALC_FALSE) {
       log_.Warning("sound: the sound device was disconnected; the game goes on without sound");
       warnedLost_ = true;

@@ -55,8 +55,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     return nullptr;  // the destructor closes the window
   }
   SDL_GL_MakeCurrent(Win(w->window_), w->context_);
-  if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  // Adaptive vsync where the driver has it, plain vsync otherwise; the loop paces itself when both are refused.
+  if (options.vsync)
+    w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+  else
+    SDL_GL_SetSwapInterval(0);
   SDL_StartTextInput();
   return w;
 }

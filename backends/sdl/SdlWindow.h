@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/WindowInput.h"
 #include "engine/core/Math.h"
 #include "packages/share/Clipboard.h"
 
@@ -22,26 +23,8 @@ struct WindowOptions {
   std::string title = "Busline";
 };
 
-// Keys held now.
-struct HeldKeys {
-  bool up = false, down = false, left = false, right = false, space = false;
-  bool tiltLeft = false, tiltRight = false;  // Q and E: the device tilt on a desktop
-};
-
-// What happened since the last poll, besides the events handed to the interface.
-struct InputFrame {
-  bool quit = false;
-  bool focused = true;    // the window has the keyboard (false: the game should pause)
-  int cameraPresses = 0;  // C: the next camera view
-  bool fullscreenToggled = false;
-  HeldKeys keys;
-  struct Touch {
-    engine::Vec2 position;       // window pixels, origin bottom left
-    engine::Vec2 deltaPosition;  // since the last poll
-  };
-  std::vector<Touch> touches;    // fingers down now, the first one first
-  float mouseX = 0, mouseY = 0;  // mouse motion since the last poll, pixels, y up
-};
+using backends::HeldKeys;
+using backends::InputFrame;
 
 class SdlWindow {
 public:
@@ -59,7 +42,8 @@ public:
   void ToggleFullscreen();
   int DrawableWidth() const;
   int DrawableHeight() const;
-  std::string Renderer() const;  // the GL renderer's name, for the log
+  std::string Renderer() const;          // the GL renderer's name, for the log
+  bool Vsync() const { return vsync_; }  // the driver took the swap interval (which may still not wait)
 
 private:
   SdlWindow() = default;
@@ -76,6 +60,7 @@ private:
   void* context_ = nullptr;  // SDL_GLContext
   bool focused_ = true;
   bool fullscreen_ = false;
+  bool vsync_ = false;
   std::vector<Finger> fingers_;
   int nextFingerPointer_ = 1;
 };

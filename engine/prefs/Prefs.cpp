@@ -1,7 +1,7 @@
 #include "engine/prefs/Prefs.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -14,8 +14,12 @@ namespace {
 // written again is unchanged.
 bool SameValue(const PrefValue& a, const PrefValue& b) {
   if (a.index() != b.index()) return false;
-  if (const float* fa = std::get_if<float>(&a))
-    return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  if (const float* fa = std::get_if<float>(&a)) {
+    std::uint32_t bitsA = 0, bitsB = 0;  // memcpy, not bit_cast: the browser toolchain's library lacks it
+    std::memcpy(&bitsA, fa, sizeof bitsA);
+    std::memcpy(&bitsB, &std::get<float>(b), sizeof bitsB);
+    return bitsA == bitsB;
+  }
   return a == b;
 }
 
@@ -64,9 +68,18 @@ void Prefs::Set(std::string_view key, PrefValue value) {
     it = values_.emplace(std::string(key), std::move(value)).first;
   else
     it->second = std::move(value);
-  if (!Commit(it->first, it->second))
-    ReportError("prefs: could not store \"" + it->first + "\"" + Reason() +
-                "; the new value is kept for this run and retried at the next save");
+  if (Commit(it->first, it->second)) {
+    failingReason_.reset();
+    return;
+  }
+  // A storage that stays full fails every write: told once, until a write succeeds again or the
+  // reason changes.
+  const std::string why = Reason();
+  if (failingReason_ == why) return;
+  failingReason_ = why;
+  ReportError("prefs: could not store \"" + it->first + "\"" + why +
+              "; the new value is kept for this run and retried at the next save (later writes that fail the "
+              "same way are not reported again)");
 }
 
 bool Prefs::Commit(const std::string& key, const PrefValue& value) {

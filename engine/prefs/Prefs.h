@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -79,6 +80,7 @@ private:
   // Keys whose latest value did not reach storage. A later set of the same value does no
   // I/O, so Save retries them rather than let the value be lost at the next restart.
   std::set<std::string, std::less<>> unsaved_;
+  std::optional<std::string> failingReason_;  // while writes fail: the reason already reported
 };
 
 }  // namespace engine

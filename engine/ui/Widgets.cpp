@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -143,10 +143,12 @@ void Slider::SetValueWithoutNotify(float value) {
 }
 
 void Slider::SetValueText(const std::string& value) {
-  float v = 0;
-  const char* end = value.data() + value.size();
-  auto [ptr, ec] = std::from_chars(value.data(), end, v);
-  if (ec != std::errc() || ptr != end || !std::isfinite(v)) {
+  // A plain decimal number only (strtof, not from_chars: the browser toolchain's library has no
+  // floating-point from_chars); strtof's extras (spaces, a leading '+', hexadecimal) are refused.
+  const bool plain = !value.empty() && value[0] != '+' && value.find_first_of(" \t\n\r\f\vxX") == std::string::npos;
+  char* end = nullptr;
+  const float v = plain ? std::strtof(value.c_str(), &end) : 0.0f;
+  if (!plain || end != value.c_str() + value.size() || !std::isfinite(v)) {
     GetLog().Warning(Object().Path() + ": slider value \"" + value + "\" is not a number; ignored");
     return;
   }

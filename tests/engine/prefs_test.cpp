@@ -161,6 +161,24 @@ TEST(Prefs, AFailedWriteIsLoggedKeptInMemoryAndRetriedAtSave) {
   EXPECT_EQ(storage.writes, writes);
 }
 
+TEST(Prefs, AStorageThatStaysFullIsReportedOnceUntilAWriteSucceeds) {
+  Log log;
+  Prefs prefs(std::make_unique<FailingStorage>(), &log);
+  auto& storage = static_cast<FailingStorage&>(prefs.Storage());
+  for (int coins = 1; coins <= 50; ++coins) prefs.SetInt("coins", coins);  // a key changed every frame
+  prefs.SetString("name", "Ada");
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(storage.writes, 51);  // every change is still tried: space may come back
+  EXPECT_EQ(prefs.GetInt("coins"), 50);
+
+  storage.failing = false;
+  prefs.SetInt("coins", 51);
+  EXPECT_EQ(storage.stored.at("coins"), PrefValue(51));
+  storage.failing = true;
+  prefs.SetInt("coins", 52);
+  EXPECT_EQ(log.Lines().size(), 2u);  // failing again after a success is news
+}
+
 TEST(Prefs, NoStorageStillKeepsValuesForTheRun) {
   Log log;
   Prefs prefs(nullptr, &log);

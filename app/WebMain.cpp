@@ -1,0 +1,159 @@
+// busline_web: the game in a browser page. The page (app/web/index.html) has loaded the content
+// package to /content; each of the browser's animation frames runs at most one game frame, so the
+// game keeps 60 frames a second on a 120 Hz screen too.
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/FramePacer.h"
+#include "app/FrameStep.h"
+#include "app/GameRuntime.h"
+#include "app/Window.h"
+#include "backends/gles/GlesRenderer.h"
+#include "backends/openal/OpenAlDevice.h"
+#include "backends/web/WebWindow.h"
+#include "engine/audio/Listener.h"
+#include "engine/core/Runtime.h"
+#include "packages/share/ShareBridge.h"
+
+namespace {
+
+// clang-format off
+// The page shows its own message (no WebGL 2, the game stopped) and learns when the first frame is drawn.
+EM_JS(void, BuslinePageFailed, (const char* why), {
+  if (Module.buslineFailed) Module.buslineFailed(UTF8ToString(why));
+});
+EM_JS(void, BuslinePageFirstFrame, (), {
+  if (Module.buslineFirstFrame) Module.buslineFirstFrame();
+});
+// clang-format on
+
+struct Game {
+  std::unique_ptr<engine::Runtime> runtime;
+  std::unique_ptr<backends::web::WebWindow> window;
+  std::unique_ptr<backends::gles::Renderer> renderer;
+  std::unique_ptr<app::FrameStep> step;
+  app::FrameGrid grid;
+  backends::InputFrame input;
+  double last = 0;
+  bool paused = false;
+};
+
+Game* game = nullptr;
+
+double Now() { return emscripten_get_now() / 1000.0; }
+
+void Tick() {
+  Game& g = *game;
+  if (g.step->Finished()) {
+    g.step->Finish();
+    emscripten_cancel_main_loop();
+    BuslinePageFailed("The game has ended.");
+    return;
+  }
+  const double now = Now();
+  if (g.window->Hidden()) {
+    if (!g.paused) g.runtime->GetLog().Write(engine::LogLevel::Info, "page: paused while hidden");
+    g.paused = true;
+    return;
+  }
+  if (g.paused) {
+    // Back from another tab: the time away is not game time.
+    g.paused = false;
+    g.grid.Restart();
+    g.last = now - app::kGameFramePeriod;
+  }
+  if (!g.grid.TakeTick(now)) return;  // a 120 Hz screen's extra tick
+  g.window->Poll(g.input);
+  const double seconds = g.last > 0 ? now - g.last : app::kGameFramePeriod;
+  g.last = now;
+  g.step->Run(g.input, g.window->DrawableWidth(), g.window->DrawableHeight(), seconds);
+  if (g.step->Frames() == 1) BuslinePageFirstFrame();
+}
+
+// Window options from the page's address (?quality=low and the like), as the desktop's command line has them.
+bool ReadOptions(int argc, char** argv, app::WindowRunOptions& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--frame-stats") {
+      options.frameStats = true;
+      continue;
+    }
+    std::string why;
+    const std::optional<std::string_view> value =
+        i + 1 < argc ? std::optional<std::string_view>(argv[++i]) : std::nullopt;
+    if (arg != "--quality" && arg != "--scale" && arg != "--load") why = "unknown page option " + std::string(arg);
+    if (!why.empty() || !app::SetWindowOption(options, arg, value, why)) {
+      std::fprintf(stderr, "busline: %s\n", why.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// For the page and its tests: the game's state as it runs.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE int busline_frames() { return game ? static_cast<int>(game->step->Frames()) : 0; }
+EMSCRIPTEN_KEEPALIVE double busline_update_ms() { return game ? game->step->UpdateMilliseconds() : 0; }
+EMSCRIPTEN_KEEPALIVE const char* busline_scene() {
+  static std::string name;
+  name = game ? game->runtime->GetScenes().ActiveName() : "";
+  return name.c_str();
+}
+}
+
+int main(int argc, char** argv) {
+  app::WindowRunOptions options;
+  if (!ReadOptions(argc, argv, options)) {
+    BuslinePageFailed("The page's address has an option the game does not know (see the console).");
+    return 2;
+  }
+  auto g = std::make_unique<Game>();
+  app::GameOptions gameOptions;
+  gameOptions.contentDir = "/content";
+  g->runtime = app::MakeGameRuntime(gameOptions);
+  engine::Runtime& runtime = *g->runtime;
+
+  std::string why;
+  g->window = backends::web::WebWindow::Open(engine::UiSystem::Of(runtime), {}, why);
+  if (!g->window) {
+    std::fprintf(stderr, "busline: %s\n", why.c_str());
+    BuslinePageFailed("This browser cannot show the game: it has no WebGL 2.");
+    return 1;
+  }
+  const std::string gl = g->window->Renderer();
+  backends::gles::RenderOptions ro;
+  ro.quality = options.quality.empty() ? backends::gles::DefaultQuality(gl)
+                                       : backends::gles::QualityFromName(options.quality).value();
+  ro.scale = options.scale;
+  g->renderer = std::make_unique<backends::gles::Renderer>();
+  if (!g->renderer->Init(ro, why)) {
+    std::fprintf(stderr, "busline: the renderer cannot start: %s\n", why.c_str());
+    BuslinePageFailed("The game's renderer cannot start on this browser (see the console).");
+    return 1;
+  }
+  runtime.GetLog().Write(engine::LogLevel::Info,
+                         "page: " + gl + ", quality " + std::string(backends::gles::QualityName(ro.quality)));
+  packages::ShareBridge::Of(runtime).SetClipboard(std::make_unique<backends::web::WebClipboard>());
+  // Web Audio starts on the player's first tap; emscripten's OpenAL resumes it then.
+  engine::Listener::Of(runtime).SetDevice(backends::MakeOpenAlDevice(runtime.GetLog()));
+
+  auto& scenes = runtime.GetScenes();
+  const std::string first = options.load.value_or(scenes.BuildList().front());
+  scenes.LoadNow(first);
+  if (scenes.ActiveName() != first) {
+    std::fprintf(stderr, "busline: there is no scene \"%s\"\n", first.c_str());
+    BuslinePageFailed("The game's content is broken (see the console).");
+    return 1;
+  }
+  g->step = std::make_unique<app::FrameStep>(runtime, *g->renderer, options, app::HeadlessOptions{});
+  game = g.release();                        // lives as long as the page
+  emscripten_set_main_loop(Tick, 0, false);  // 0: the browser's animation frames
+  return 0;
+}
