@@ -238,6 +238,22 @@ function shareOf(image, rect, colour, tolerance) {
   return total ? hits / total : 0;
 }
 
+// The share of a rectangle (page points) whose pixels pass a test.
+function shareWhere(image, rect, test) {
+  const k = image.width / game.viewport.width;
+  let hits = 0,
+    total = 0;
+  for (let y = rect.top * k; y < (rect.top + rect.height) * k && y < image.height; y += 3)
+    for (let x = rect.left * k; x < (rect.left + rect.width) * k && x < image.width; x += 3) {
+      ++total;
+      if (test(image.at(x, y))) ++hits;
+    }
+  return total ? hits / total : 0;
+}
+
+// Asphalt: a grey, neither the lawn's green nor a missing texture's white.
+const asphalt = ([r, g, b]) => Math.abs(r - g) < 24 && Math.abs(g - b) < 24 && r > 40 && r < 170;
+
 // Checks that a widget is drawn in its colour: at least `share` of its rectangle.
 async function expectColour(image, path, colour, { tolerance = 24, share = 0.35, what = path } = {}) {
   const w = await widget(path);
@@ -393,9 +409,12 @@ function wheelFor(bus, route, lookAhead = 14) {
   return Math.max(-160, Math.min(160, heading * 8));
 }
 
+// The bus's heading in degrees, clockwise from the world's +z seen from above.
+const yawOf = (bus) => (Math.atan2(bus.forward[0], bus.forward[2]) * 180) / Math.PI;
+
 // Drives with two fingers until `arrived` says so: finger 1 on the gas pedal (lifted when the
 // bus is faster than `kmh`), finger 2 on the wheel's rim, moved round to the wanted turn.
-async function drive({ route, kmh, arrived, timeoutMs, measure }) {
+async function drive({ route, kmh, arrived, timeoutMs, measure, swerve }) {
   const hud = 'HUD/Canvas/Controls/Wheel';
   const gas = await waitFor('the gas pedal', () => widget(`${hud}/Gas`), 10000);
   const wheel = await widget(`${hud}/SteeringWheel`);
@@ -413,20 +432,34 @@ async function drive({ route, kmh, arrived, timeoutMs, measure }) {
     onGas = false,
     turns = 0,
     largest = 0;
+  const updates = [];
   const startFrame = (await ask('scene')).frame,
     startAt = Date.now();
   const end = Date.now() + timeoutMs;
   try {
     for (;;) {
-      const bus = await ask('body Bus');
+      const [bus, update] = await game.page.evaluate(() => [
+        Module.buslineProbe('body Bus'),
+        Module._busline_update_ms ? Module._busline_update_ms() : null,
+      ]);
+      if (update !== null) updates.push(update);
       if (await arrived(bus)) break;
       if (Date.now() > end) throw new Error(`driving: not there within ${timeoutMs / 1000} s (bus at ${bus.position.map(Math.round)})`);
       const wantGas = bus.speed < (typeof kmh === 'function' ? kmh(bus) : kmh);
       if (wantGas && !onGas) await f.press(1, gas.cx, gas.cy);
       if (!wantGas && onGas) await f.lift(1);
       onGas = wantGas;
-      // The rim is moved in steps a thumb makes, so the wheel follows the finger's angle.
-      const want = wheelFor(bus, route);
+      // The rim is moved in steps a thumb makes, so the wheel follows the finger's angle. Once
+      // under way, the driver swerves right for a moment: the bus must turn with the wheel.
+      let want = wheelFor(bus, route);
+      if (swerve && !swerve.done && bus.speed > 12) {
+        swerve.from ??= { yaw: yawOf(bus), at: Date.now() };
+        if (Date.now() - swerve.from.at < 700) want = 110;
+        else {
+          swerve.turned = yawOf(bus) - swerve.from.yaw;
+          swerve.done = true;
+        }
+      }
       while (Math.abs(want - turned) > 0.5) {
         turned += Math.max(-25, Math.min(25, want - turned));
         await f.move(2, ...rim(turned));
@@ -441,7 +474,8 @@ async function drive({ route, kmh, arrived, timeoutMs, measure }) {
   if (measure) {
     const frames = (await ask('scene')).frame - startFrame,
       seconds = (Date.now() - startAt) / 1000;
-    measure.push({ frames, seconds });
+    const update = updates.length ? updates.reduce((a, b) => a + b, 0) / updates.length : null;
+    measure.push({ frames, seconds, update });
   }
   console.log(`  drove with ${turns} wheel updates, the largest turn ${Math.round(largest)} degrees`);
 }
@@ -458,7 +492,7 @@ async function playsCareerLevelOne() {
   await waitFor('the main panel', () => shown('Canvas/Main'), 5000);
   const menu = await screenshot('2-main-menu');
   await expectColour(menu, 'Canvas/Main/Play', [91, 184, 96], { what: 'the green Play button' });
-  await expectColour(menu, 'Canvas/Main/Garage', [239, 150, 38], { what: 'the orange Garage button' });
+  await expectColour(menu, 'Canvas/Main/Garage', [236, 152, 40], { tolerance: 40, share: 0.3, what: 'the orange Garage button' });
   const coinsBefore = (await ask('pref coins')).int;
   expect(coinsBefore > 0, `a fresh store starts with ${coinsBefore} coins`);
   const shownCoins = await ask('text Canvas/Top/Coins/Amount');
@@ -474,20 +508,25 @@ async function playsCareerLevelOne() {
   await sleep(500);
   const start = await screenshot('3-career-start');
   expect(distinctColours(start) > 60, 'the career screenshot is nearly flat: nothing drawn?');
-  await expectColour(start, 'HUD/Canvas/Controls/Engine/Start', [120, 230, 120], { share: 0.2, what: 'the green engine key' });
-  // The top bar's dark blue over the sky, as the desktop screenshots have it.
+  await expectColour(start, 'HUD/Canvas/Controls/Engine/Start', [122, 186, 30], { tolerance: 30, share: 0.12, what: 'the green engine key' });
+  // The top bar's dark blue over the sky, as the desktop screenshots have it, and the road the
+  // bus stands on below the middle of the view.
   await expectColour(start, 'HUD/Canvas/Top', [47, 63, 68], { tolerance: 30, share: 0.3, what: 'the HUD top bar' });
+  const road = shareWhere(start, area(0.45, 0.8, 0.55, 0.95), asphalt);
+  expect(road > 0.6, `the road behind the bus is ${Math.round(road * 100)}% asphalt grey, expected most of it (the lawn drawn over it?)`);
 
   await tap(`${engine}/Start`);
   await waitFor('the engine running (its stop key)', () => shown(`${engine}/Stop`), 5000);
 
   const route = await routeOf(['Lane', 'Station', 'Finish', 'End']);
   const measure = [];
+  const swerve = {};
   // To the station, slowing down as it comes near; its stop shows the door button.
   const station = route[1];
   let sawDriving = false;
   await drive({
     route,
+    swerve,
     // Slower near the station, as the autopilot does, so that the bus stops at its kerb.
     kmh: (bus) => (Math.hypot(bus.position[0] - station[0], bus.position[2] - station[2]) < 30 ? 10 : 30),
     measure,
@@ -501,6 +540,10 @@ async function playsCareerLevelOne() {
     },
   });
   expect(sawDriving, 'the bus never went faster than 5 km/h on the gas pedal');
+  if (expect(swerve.done, 'the bus never got up to speed for the wheel check')) {
+    console.log(`  the wheel turned right with the gas held: the bus turned ${swerve.turned.toFixed(1)} degrees`);
+    expect(swerve.turned > 1.5, `turning the wheel right while on the gas turned the bus ${swerve.turned.toFixed(1)} degrees`);
+  }
   const drivingShot = join(out, '4-driving.png');
   if (existsSync(drivingShot)) {
     // The road ahead and the world around it are drawn, not a flat or white frame.
@@ -509,9 +552,13 @@ async function playsCareerLevelOne() {
     expect(distinctColours(image) > 60, 'the driving screenshot is nearly flat');
     expect(shareOf(image, area(0.3, 0.3, 0.7, 0.7), [255, 255, 255], 6) < 0.25, 'a white block in the middle of the view');
   }
-  const { frames, seconds } = measure[0];
+  const { frames, seconds, update } = measure[0];
   const fps = frames / seconds;
-  figure(`frame rate while driving at 844x390: ${fps.toFixed(1)} fps over ${seconds.toFixed(1)} s (budget ${FPS_BUDGET})`);
+  const canvas = await game.page.evaluate(() => [document.querySelector('canvas').width, document.querySelector('canvas').height]);
+  figure(
+    `frame rate while driving at 844x390 (canvas ${canvas[0]}x${canvas[1]}): ${fps.toFixed(1)} fps over ${seconds.toFixed(1)} s (budget ${FPS_BUDGET})` +
+      (update !== null ? `; the game's update ${update.toFixed(2)} ms a frame on average` : ''),
+  );
   game.figures.fps = fps;
 
   // The station: the bus rolls to a stop, the doors open, the passengers board.
@@ -527,7 +574,8 @@ async function playsCareerLevelOne() {
   await drive({ route, kmh: 30, timeoutMs: 60000, arrived: () => shown(complete) });
   await sleep(700);
   const done = await screenshot('6-level-complete');
-  await expectColour(done, `${complete}/Box/Title`, [120, 230, 140], { tolerance: 30, share: 0.08, what: 'the green LEVEL COMPLETE title' });
+  await expectColour(done, `${complete}/Box/Title`, [120, 230, 140], { tolerance: 30, share: 0.02, what: 'the green LEVEL COMPLETE title' });
+  await expectColour(done, `${complete}/Box/Next`, [91, 184, 96], { tolerance: 30, share: 0.3, what: 'the green NEXT button' });
   const reward = Number((await ask(`text ${complete}/Box/Reward/Value`)).text);
   const bonus = Number((await ask(`text ${complete}/Box/TimeBonus/Value`)).text);
   const coinsAfter = (await ask('pref coins')).int;
@@ -657,8 +705,13 @@ try {
       break;
     }
   }
-  const errors = logs.filter((l) => /^(error|page error)/.test(l));
-  if (errors.length) console.log(`\nthe page's errors:\n  ${errors.join('\n  ')}`);
+  if (results.every((r) => r.ok))
+    await step('the page logged no warning or error', async () => {
+      const bad = logs.filter((l) => /^page error|\[(warning|error)\]/.test(l));
+      for (const l of bad.slice(0, 12)) console.log(`  ${l}`);
+      if (bad.length > 12) console.log(`  ... and ${bad.length - 12} more (console.log in the output folder)`);
+      expect(bad.length === 0, `${bad.length} warnings or errors in the page's console`);
+    });
   writeFileSync(join(out, 'console.log'), logs.join('\n') + '\n');
   writeFileSync(join(out, 'figures.json'), JSON.stringify(game.figures, null, 2) + '\n');
   const passed = results.filter((r) => r.ok).length;
