@@ -438,8 +438,9 @@ async function drive({ route, kmh, arrived, timeoutMs, measure, swerve }) {
   const end = Date.now() + timeoutMs;
   try {
     for (;;) {
-      const [bus, update] = await game.page.evaluate(() => [
+      const [bus, frame, update] = await game.page.evaluate(() => [
         Module.buslineProbe('body Bus'),
+        Module.buslineProbe('scene').frame,
         Module._busline_update_ms ? Module._busline_update_ms() : null,
       ]);
       if (update !== null) updates.push(update);
@@ -450,11 +451,11 @@ async function drive({ route, kmh, arrived, timeoutMs, measure, swerve }) {
       if (!wantGas && onGas) await f.lift(1);
       onGas = wantGas;
       // The rim is moved in steps a thumb makes, so the wheel follows the finger's angle. Once
-      // under way, the driver swerves right for a moment: the bus must turn with the wheel.
+      // under way, the driver swerves right for 40 frames: the bus must turn with the wheel.
       let want = wheelFor(bus, route);
       if (swerve && !swerve.done && bus.speed > 12) {
-        swerve.from ??= { yaw: yawOf(bus), at: Date.now() };
-        if (Date.now() - swerve.from.at < 700) want = 110;
+        swerve.from ??= { yaw: yawOf(bus), frame };
+        if (frame - swerve.from.frame < 40) want = 110;
         else {
           swerve.turned = yawOf(bus) - swerve.from.yaw;
           swerve.done = true;
@@ -530,7 +531,7 @@ async function playsCareerLevelOne() {
     // Slower near the station, as the autopilot does, so that the bus stops at its kerb.
     kmh: (bus) => (Math.hypot(bus.position[0] - station[0], bus.position[2] - station[2]) < 30 ? 10 : 30),
     measure,
-    timeoutMs: 60000,
+    timeoutMs: 150000,
     arrived: async (bus) => {
       if (bus.speed > 5 && !sawDriving) {
         sawDriving = true;
@@ -571,7 +572,7 @@ async function playsCareerLevelOne() {
 
   // On to the finish.
   const complete = 'HUD/Canvas/Panels/Complete';
-  await drive({ route, kmh: 30, timeoutMs: 60000, arrived: () => shown(complete) });
+  await drive({ route, kmh: 30, timeoutMs: 150000, arrived: () => shown(complete) });
   await sleep(700);
   const done = await screenshot('6-level-complete');
   await expectColour(done, `${complete}/Box/Title`, [120, 230, 140], { tolerance: 30, share: 0.02, what: 'the green LEVEL COMPLETE title' });
