@@ -135,7 +135,7 @@ private:
 FrameStep::FrameStep(engine::Runtime& runtime, backends::gles::Renderer& renderer, const WindowRunOptions& options,
                      const HeadlessOptions& loop)
     : runtime_(runtime),
-      renderer_(renderer),
+      renderer_(&renderer),
       options_(options),
       loop_(loop),
       adOverlay_(std::make_unique<AdOverlay>()),
@@ -189,12 +189,12 @@ void FrameStep::Run(const backends::InputFrame& input, int width, int height, do
   extras_.realTime = std::chrono::duration<double>(Clock::now() - start_).count();
   extras_.overlays.clear();
   adOverlay_->Fill(packages::AdServices::Of(runtime_), width, height, extras_.overlays);
-  renderer_.Render(runtime_, extras_, width, height);
+  renderer_->Render(runtime_, extras_, width, height);
 
   if (options_.screenshot && gameSeconds_ >= options_.after - 1e-9) {
     shotTaken_ = true;
     engine::Texture shot;
-    if (!renderer_.ReadPixels(width, height, shot) || !WritePng(shot, *options_.screenshot)) {
+    if (!renderer_->ReadPixels(width, height, shot) || !WritePng(shot, *options_.screenshot)) {
       std::fprintf(stderr, "busline: cannot write the screenshot %s\n", options_.screenshot->c_str());
       exitCode_ = 1;
     } else {

@@ -36,13 +36,16 @@ public:
   // After the last frame: saves progress, prints the frame figures when asked; the exit code.
   int Finish();
 
+  // A renderer made anew (the browser's WebGL context came back after it was lost).
+  void SetRenderer(backends::gles::Renderer& renderer) { renderer_ = &renderer; }
+
   bool ScreenshotTaken() const { return shotTaken_; }
   long long Frames() const { return frames_; }
   double UpdateMilliseconds() const { return updateTimes_.empty() ? 0 : updateTimes_.back(); }
 
 private:
   engine::Runtime& runtime_;
-  backends::gles::Renderer& renderer_;
+  backends::gles::Renderer* renderer_;
   WindowRunOptions options_;
   HeadlessOptions loop_;
   std::unique_ptr<AdOverlay> adOverlay_;

@@ -37,12 +37,15 @@ struct Game {
   std::unique_ptr<engine::Runtime> runtime;
   std::unique_ptr<backends::web::WebWindow> window;
   std::unique_ptr<backends::gles::Renderer> renderer;
+  backends::gles::RenderOptions renderOptions;
   std::unique_ptr<app::FrameStep> step;
   app::FrameGrid grid;
   backends::InputFrame input;
   double last = 0;
-  bool paused = false;
 };
+
+// A gap longer than this between frames is a page that was away, not a slow frame.
+constexpr double kLongestFrame = 0.5;
 
 Game* game = nullptr;
 
@@ -53,18 +56,30 @@ void Tick() {
   if (g.step->Finished()) {
     g.step->Finish();
     emscripten_cancel_main_loop();
-    BuslinePageFailed("The game has ended.");
+    BuslinePageFailed("You left the game. Reload the page to play again.");
     return;
   }
   const double now = Now();
-  if (g.window->Hidden()) {
-    if (!g.paused) g.runtime->GetLog().Write(engine::LogLevel::Info, "page: paused while hidden");
-    g.paused = true;
-    return;
+  // The browser gives no frames to a hidden page; one that comes back finds the game where it
+  // was, and the time away is not game time.
+  if (g.window->Hidden() || g.window->ContextLost()) return;
+  if (g.window->TakeContextRestored()) {
+    // Every texture, buffer and shader went with the old context: a new renderer makes them again.
+    std::string why;
+    auto renderer = std::make_unique<backends::gles::Renderer>();
+    if (!renderer->Init(g.renderOptions, why)) {
+      std::fprintf(stderr, "busline: the renderer cannot start again: %s\n", why.c_str());
+      emscripten_cancel_main_loop();
+      BuslinePageFailed("The browser took the game's graphics away and could not give them back. Reload the page.");
+      return;
+    }
+    g.step->SetRenderer(*renderer);
+    g.renderer = std::move(renderer);
+    g.runtime->GetLog().Write(engine::LogLevel::Info, "page: the WebGL context is back; the renderer started again");
   }
-  if (g.paused) {
-    // Back from another tab: the time away is not game time.
-    g.paused = false;
+  if (g.last > 0 && now - g.last > kLongestFrame) {
+    g.runtime->GetLog().Write(engine::LogLevel::Info, "page: no frames for " + std::to_string(now - g.last) +
+                                                          " s; the game goes on from where it was");
     g.grid.Restart();
     g.last = now - app::kGameFramePeriod;
   }
@@ -80,10 +95,6 @@ void Tick() {
 bool ReadOptions(int argc, char** argv, app::WindowRunOptions& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--frame-stats") {
-      options.frameStats = true;
-      continue;
-    }
     std::string why;
     const std::optional<std::string_view> value =
         i + 1 < argc ? std::optional<std::string_view>(argv[++i]) : std::nullopt;
@@ -133,6 +144,13 @@ int main(int argc, char** argv) {
   ro.quality = options.quality.empty() ? backends::gles::DefaultQuality(gl)
                                        : backends::gles::QualityFromName(options.quality).value();
   ro.scale = options.scale;
+  if (backends::gles::DefaultQuality(gl) == backends::gles::Quality::Low) {
+    // A software rasteriser (SwiftShader) pays for every pixel: one per CSS pixel keeps 60 frames.
+    backends::web::PageOptions page;
+    page.maxPixelRatio = 1;
+    g->window->SetPageOptions(page);
+  }
+  g->renderOptions = ro;
   g->renderer = std::make_unique<backends::gles::Renderer>();
   if (!g->renderer->Init(ro, why)) {
     std::fprintf(stderr, "busline: the renderer cannot start: %s\n", why.c_str());

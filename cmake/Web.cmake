@@ -40,9 +40,12 @@ endif()
 
 # A program run by node (the headless game, the scenario runner, the test programs): the files of
 # the machine through node's own file system, compiled at start (node 20's fetch cannot load the
-# module asynchronously), and the exit code of main handed back to the shell.
+# module asynchronously), the exit code of main handed back to the shell, and the shell's
+# environment. Run it as `node program.js ...` (ctest does, through the toolchain's emulator).
 function(busline_node_program target)
-  target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
+  target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1
+    --pre-js ${PROJECT_SOURCE_DIR}/cmake/node-env.js)
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/node-env.js)
 endfunction()
 
 # The page's program: build/web/busline.js, busline.wasm and busline.data (the content folder
@@ -52,6 +55,26 @@ function(busline_page_program target)
   file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
   target_link_options(${target} PRIVATE -sENVIRONMENT=web --preload-file ${PROJECT_SOURCE_DIR}/content@/content
     -sEXPORTED_RUNTIME_METHODS=[ccall] -sINITIAL_MEMORY=67108864)
+  # A file the asset files name by an absolute path (a system font) goes into the package at that
+  # same path, so the page reads what the desktop reads.
+  file(GLOB asset_files ${PROJECT_SOURCE_DIR}/content/assets/*.json ${PROJECT_SOURCE_DIR}/content/*.json)
+  set(outside)
+  foreach(asset_file ${asset_files})
+    file(READ ${asset_file} text)
+    string(REGEX MATCHALL "\"file\"[ \t]*:[ \t]*\"/[^\"]+\"" named "${text}")
+    foreach(entry ${named})
+      string(REGEX REPLACE ".*\"(/[^\"]+)\"$" "\\1" path "${entry}")
+      if(EXISTS ${path})
+        list(APPEND outside ${path})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES outside)
+  foreach(path ${outside})
+    target_link_options(${target} PRIVATE "SHELL:--preload-file ${path}@${path}")
+    list(APPEND content_files ${path})
+  endforeach()
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${asset_files})
   set_target_properties(${target} PROPERTIES LINK_DEPENDS "${content_files}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/app/web/index.html ${CMAKE_BINARY_DIR}/index.html

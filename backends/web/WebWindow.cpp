@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Widgets.h"
@@ -124,11 +125,22 @@ EM_JS(void, BuslineTiltSetUp, (), {
 
 EM_JS(double, BuslineTilt, (), { return Module.buslineTilt; });
 
-// Sound stops with the frames while the page is hidden, and goes on when it is back.
+// Sound stops with the frames while the page is hidden, and goes on when it is back. Browsers start
+// Web Audio only from a gesture, and a finger counts when it lifts (touchend), not when it lands
+// (the touchstart that emscripten listens for once): each gesture tries until the sound runs.
+EM_JS(void, BuslineSoundSetUp, (), {
+  const resume = () => {
+    if (Module.buslineSoundPaused || typeof AL === "undefined" || !AL.currentCtx || !AL.currentCtx.audioCtx) return;
+    if (AL.currentCtx.audioCtx.state === "suspended") AL.currentCtx.audioCtx.resume().catch(() => {});
+  };
+  for (const name of ["touchend", "mouseup", "keydown", "click"]) window.addEventListener(name, resume, true);
+});
+
 EM_JS(void, BuslineSoundPaused, (int paused), {
+  Module.buslineSoundPaused = !!paused;
   if (typeof AL === "undefined" || !AL.currentCtx || !AL.currentCtx.audioCtx) return;
   const ctx = AL.currentCtx.audioCtx;
-  if (paused) ctx.suspend(); else ctx.resume();
+  if (paused) ctx.suspend().catch(() => {}); else ctx.resume().catch(() => {});
 });
 
 EM_JS(int, BuslineRendererName, (char* out, int size), {
@@ -188,6 +200,16 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
   return EM_FALSE;
 }
 
+EM_BOOL OnContextLost(int, const void*, void* data) {
+  Self(data)->Context(true);
+  return EM_TRUE;  // prevented: the browser then gives the context back when it can
+}
+
+EM_BOOL OnContextRestored(int, const void*, void* data) {
+  Self(data)->Context(false);
+  return EM_TRUE;
+}
+
 bool IsTextField(const engine::SceneObject* object) {
   if (!object) return false;
   const auto* field = object->Get<engine::TextInput>();
@@ -225,8 +247,11 @@ std::unique_ptr<WebWindow> WebWindow::Open(engine::UiSystem& ui, const PageOptio
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, OnKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, OnKey);
   emscripten_set_visibilitychange_callback(self, EM_TRUE, OnVisibility);
+  emscripten_set_webglcontextlost_callback(kCanvas, self, EM_TRUE, OnContextLost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, self, EM_TRUE, OnContextRestored);
   BuslineTextSetUp();
   BuslineTiltSetUp();
+  BuslineSoundSetUp();
   w->Resize();
   return w;
 }
@@ -244,7 +269,15 @@ WebWindow::~WebWindow() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
   emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+  emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+  emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_TRUE, nullptr);
   if (context_ > 0) emscripten_webgl_destroy_context(context_);
+}
+
+void WebWindow::SetPageOptions(const PageOptions& options) {
+  options_ = options;
+  size_ = {};
+  Resize();
 }
 
 void WebWindow::Resize() {
@@ -351,6 +384,16 @@ void WebWindow::Visibility(bool hidden) {
   BuslineSoundPaused(hidden ? 1 : 0);
   if (hidden) held_ = {};  // keys let go while away never arrive
 }
+
+void WebWindow::Context(bool lost) {
+  contextLost_ = lost;
+  if (!lost) {
+    contextRestored_ = true;
+    emscripten_webgl_make_context_current(context_);
+  }
+}
+
+bool WebWindow::TakeContextRestored() { return std::exchange(contextRestored_, false); }
 
 void WebWindow::Poll(InputFrame& frame) {
   Resize();

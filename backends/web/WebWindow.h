@@ -26,7 +26,13 @@ public:
   // Follows the page's size, mirrors the focused text field into the phone's keyboard and
   // hands back what the game reads this frame.
   void Poll(InputFrame& frame);
+  // New limits for the drawable size, taken at once (a software rasteriser draws fewer pixels).
+  void SetPageOptions(const PageOptions& options);
   bool Hidden() const { return hidden_; }  // the page is not shown (another tab, the phone locked)
+  // The browser took the WebGL context away (a phone short of graphics memory): nothing can be
+  // drawn until it gives it back. True once after it is back: every GL object must be made anew.
+  bool ContextLost() const { return contextLost_; }
+  bool TakeContextRestored();
   int DrawableWidth() const { return size_.width; }
   int DrawableHeight() const { return size_.height; }
   std::string Renderer() const;  // the WebGL renderer's name, unmasked where the browser tells it
@@ -43,6 +49,7 @@ public:
   void Touch(int kind, long id, double clientX, double clientY);  // 0 start, 1 move, 2 end, 3 cancel
   bool Key(bool down, const std::string& code, bool repeat);      // true: the game took the key
   void Visibility(bool hidden);
+  void Context(bool lost);
 
 private:
   WebWindow(engine::UiSystem& ui, const PageOptions& options) : ui_(ui), options_(options) {}
@@ -57,6 +64,8 @@ private:
   double cssWidth_ = 0, cssHeight_ = 0;
   engine::Insets safeArea_;
   bool hidden_ = false;
+  bool contextLost_ = false;
+  bool contextRestored_ = false;
   bool keyboardShown_ = false;
   bool mouseDown_ = false;
   HeldKeys held_;

@@ -40,7 +40,17 @@ app::GameOptions Options(const fs::path& prefs) {
 
 }  // namespace
 
+// These are the desktop store's promises through a file; the browser build keeps progress in
+// the page's storage, which node does not have.
+constexpr bool kStoreIsAFile =
+#ifdef __EMSCRIPTEN__
+    false;
+#else
+    true;
+#endif
+
 TEST(Runtime, ASecondRuntimeOnTheSameStoreIsARestart) {
+  if (!kStoreIsAFile) GTEST_SKIP() << "the browser build has no store file";
   TempDir dir;
   {
     auto run = app::MakeGameRuntime(Options(dir / "prefs.db"));
@@ -61,6 +71,7 @@ TEST(Runtime, ASecondRuntimeOnTheSameStoreIsARestart) {
 }
 
 TEST(Runtime, ACorruptStoreIsKeptAsideAndTheGameStarts) {
+  if (!kStoreIsAFile) GTEST_SKIP() << "the browser build has no store file";
   TempDir dir;
   {
     std::ofstream junk(dir / "prefs.db", std::ios::binary);

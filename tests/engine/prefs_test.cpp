@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -14,7 +14,11 @@ namespace {
 
 MemoryPrefsStorage& Memory(Prefs& prefs) { return static_cast<MemoryPrefsStorage&>(prefs.Storage()); }
 
-std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint32_t Bits(float f) {  // memcpy, not bit_cast: the browser toolchain's library lacks it
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
 
 TEST(Prefs, AbsentKeysReadTheTypeDefaultOrTheFallback) {
   Prefs prefs(std::make_unique<MemoryPrefsStorage>());

@@ -30,7 +30,7 @@ std::string Scenes() {
 class GarageScenes : public ::testing::Test {
 protected:
   void OpenMenu() {
-    h.DefineScene("garage_level", [this](engine::Scene& scene) {
+    h.DefineScene("garage_level", [](engine::Scene& scene) {
       for (const auto& e : engine::content::LoadSceneFile(Scenes() + "garage_level.scene.json", scene))
         ADD_FAILURE() << e.ToString();
     });

@@ -10,6 +10,16 @@
 #include "game/state/SceneNames.h"
 #include "game/state/SharedState.h"
 
+// The browser build's GoogleTest has no death tests (no fork under node): there the statement
+// runs as GoogleTest runs it in an optimised build, and a debug build leaves it out.
+#if !GTEST_HAS_DEATH_TEST
+#ifdef NDEBUG
+#define EXPECT_DEBUG_DEATH(statement, regex) statement
+#else
+#define EXPECT_DEBUG_DEATH(statement, regex)
+#endif
+#endif
+
 namespace game {
 namespace {
 
