@@ -38,9 +38,9 @@ bool DesktopPacing::Measured(double seconds) {
   const double mean = sum_ / counted_;
   counted_ = 0;
   sum_ = 0;
-  // A 60 Hz display gives about 16.7 ms; vsync that does nothing, or a 120 Hz or 144 Hz display,
-  // gives under 9 ms. Slow frames (a software rasteriser) keep the display's pace.
-  if (mean >= 0.8 * kGameFramePeriod) return false;
+  // A 60 Hz display gives about 16.7 ms; vsync that does nothing, or a display of 75 Hz and more,
+  // gives 13.3 ms or less. Slow frames (a software rasteriser) keep the display's pace.
+  if (mean >= 0.9 * kGameFramePeriod) return false;
   mode_ = Mode::Sleep;
   return true;
 }

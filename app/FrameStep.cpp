@@ -62,6 +62,13 @@ void PrintStats(const std::vector<double>& frames, const std::vector<double>& up
     return std::string(line);
   };
   std::printf("Frame time over %zu frames: %s\n", frames.size(), figures(frames).c_str());
+  // The pace, from the second frame on (the first one uploads the scene's textures).
+  if (frames.size() > 1) {
+    double sum = 0;
+    for (std::size_t i = 1; i < frames.size(); ++i) sum += frames[i];
+    std::printf("Frames a second:           %.2f over %.2f s\n", static_cast<double>(frames.size() - 1) * 1000.0 / sum,
+                sum / 1000.0);
+  }
   std::printf("Game update per frame:     %s\n", figures(updates).c_str());
 }
 

@@ -54,7 +54,7 @@ function(busline_page_program target)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME busline RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
   target_link_options(${target} PRIVATE -sENVIRONMENT=web --preload-file ${PROJECT_SOURCE_DIR}/content@/content
-    -sEXPORTED_RUNTIME_METHODS=[ccall] -sINITIAL_MEMORY=67108864)
+    -sEXPORTED_RUNTIME_METHODS=ccall -sINITIAL_MEMORY=67108864)
   # A file the asset files name by an absolute path (a system font) goes into the package at that
   # same path, so the page reads what the desktop reads.
   file(GLOB asset_files ${PROJECT_SOURCE_DIR}/content/assets/*.json ${PROJECT_SOURCE_DIR}/content/*.json)

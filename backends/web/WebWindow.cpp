@@ -17,6 +17,7 @@ namespace backends::web {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
+constexpr int kKeyboardGraceFrames = 10;
 
 // clang-format off
 // The hidden text field that brings up the phone's keyboard. It holds a guard text so that a
@@ -283,10 +284,12 @@ void WebWindow::SetPageOptions(const PageOptions& options) {
 void WebWindow::Resize() {
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-  if (cssW == cssWidth_ && cssH == cssHeight_ && size_.width > 0) return;
+  const double dpr = emscripten_get_device_pixel_ratio();  // changes with the page's zoom, or another screen
+  if (cssW == cssWidth_ && cssH == cssHeight_ && dpr == devicePixelRatio_ && size_.width > 0) return;
   cssWidth_ = cssW;
   cssHeight_ = cssH;
-  size_ = FitDrawable(cssW, cssH, emscripten_get_device_pixel_ratio(), options_);
+  devicePixelRatio_ = dpr;
+  size_ = FitDrawable(cssW, cssH, dpr, options_);
   emscripten_set_canvas_element_size(kCanvas, size_.width, size_.height);
   double insets[4] = {};
   BuslineSafeArea(insets);
@@ -347,6 +350,7 @@ void WebWindow::FocusTextAt(engine::Vec2 position) {
   if (!IsTextField(ui_.TargetAt(position))) return;
   BuslineTextFocus(1);
   keyboardShown_ = true;
+  keyboardGrace_ = kKeyboardGraceFrames;
 }
 
 bool WebWindow::Key(bool down, const std::string& code, bool repeat) {
@@ -402,11 +406,18 @@ void WebWindow::Poll(InputFrame& frame) {
     if (kind == 2) ui_.KeyPressed(engine::UiKey::Backspace);
     if (kind == 3) ui_.KeyPressed(engine::UiKey::Submit);
   }
-  // The hidden field follows the game's: focused while a field edits, let go (keyboard down) after.
+  // The hidden field follows the game's: focused when a field begins editing, let go (keyboard
+  // down) when it ends. A keyboard opened by a tap waits a few frames for the game to take the
+  // tap (typing may already have begun), and closes if no field begins editing.
   const bool editing = ui_.Focused() != nullptr;
-  if (editing != keyboardShown_) {
+  if (editing != wasEditing_) {
     BuslineTextFocus(editing ? 1 : 0);
+    wasEditing_ = editing;
     keyboardShown_ = editing;
+    keyboardGrace_ = 0;
+  } else if (!editing && keyboardShown_ && (keyboardGrace_ == 0 || --keyboardGrace_ == 0)) {
+    BuslineTextFocus(0);
+    keyboardShown_ = false;
   }
   frame.focused = !hidden_;
   frame.quit = false;

@@ -61,12 +61,14 @@ private:
   PageOptions options_;
   int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
   DrawableSize size_;
-  double cssWidth_ = 0, cssHeight_ = 0;
+  double cssWidth_ = 0, cssHeight_ = 0, devicePixelRatio_ = 0;
   engine::Insets safeArea_;
   bool hidden_ = false;
   bool contextLost_ = false;
   bool contextRestored_ = false;
-  bool keyboardShown_ = false;
+  bool keyboardShown_ = false;  // the hidden field has the focus
+  bool wasEditing_ = false;     // a game field was editing at the last poll
+  int keyboardGrace_ = 0;       // frames a tap's keyboard waits for a field to begin editing
   bool mouseDown_ = false;
   HeldKeys held_;
   int cameraPresses_ = 0;

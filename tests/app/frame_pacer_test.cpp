@@ -71,7 +71,8 @@ TEST(DesktopPacing, SleepsOnlyWhenTheDisplayDoesNotHoldSixty) {
     double frameSeconds;
     Mode after;
   };
-  for (const Case c : {Case{1.0 / 60, Mode::Display}, Case{1.0 / 50, Mode::Display}, Case{1.0 / 30, Mode::Display},
+  for (const Case c : {Case{1.0 / 60, Mode::Display}, Case{1.0 / 59.94, Mode::Display}, Case{1.0 / 62, Mode::Display},
+                       Case{1.0 / 50, Mode::Display}, Case{1.0 / 30, Mode::Display}, Case{1.0 / 75, Mode::Sleep},
                        Case{1.0 / 120, Mode::Sleep}, Case{1.0 / 144, Mode::Sleep}, Case{0.003, Mode::Sleep}}) {
     app::DesktopPacing pacing(true, true);
     int switches = 0;
