@@ -513,7 +513,7 @@ async function playsCareerLevelOne() {
   // The top bar's dark blue over the sky, as the desktop screenshots have it, and the road the
   // bus stands on below the middle of the view.
   await expectColour(start, 'HUD/Canvas/Top', [47, 63, 68], { tolerance: 30, share: 0.3, what: 'the HUD top bar' });
-  const road = shareWhere(start, area(0.45, 0.8, 0.55, 0.95), asphalt);
+  const road = shareWhere(start, area(0.32, 0.78, 0.55, 0.95), asphalt);
   expect(road > 0.6, `the road behind the bus is ${Math.round(road * 100)}% asphalt grey, expected most of it (the lawn drawn over it?)`);
 
   await tap(`${engine}/Start`);
@@ -551,7 +551,8 @@ async function playsCareerLevelOne() {
     const { readFileSync } = await import('node:fs');
     const image = decodePng(readFileSync(drivingShot));
     expect(distinctColours(image) > 60, 'the driving screenshot is nearly flat');
-    expect(shareOf(image, area(0.3, 0.3, 0.7, 0.7), [255, 255, 255], 6) < 0.25, 'a white block in the middle of the view');
+    const lane = shareWhere(image, area(0.32, 0.78, 0.42, 0.95), asphalt);
+    expect(lane > 0.6, `the lane left of the bus is ${Math.round(lane * 100)}% asphalt grey while driving, expected most of it`);
   }
   const { frames, seconds, update } = measure[0];
   const fps = frames / seconds;
