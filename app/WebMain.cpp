@@ -12,6 +12,7 @@
 #include "app/FramePacer.h"
 #include "app/FrameStep.h"
 #include "app/GameRuntime.h"
+#include "app/TestProbe.h"
 #include "app/Window.h"
 #include "backends/gles/GlesRenderer.h"
 #include "backends/openal/OpenAlDevice.h"
@@ -171,6 +172,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   g->step = std::make_unique<app::FrameStep>(runtime, *g->renderer, options, app::HeadlessOptions{});
+  app::AttachTestProbe(&runtime);            // Module.buslineProbe for the browser tests
   game = g.release();                        // lives as long as the page
   emscripten_set_main_loop(Tick, 0, false);  // 0: the browser's animation frames
   return 0;
