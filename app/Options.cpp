@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace app {
@@ -42,9 +43,11 @@ bool ParseNumberOption(std::string_view option, std::string_view text, double lo
   const std::size_t point = text.find('.');
   const bool shape =
       point == std::string_view::npos ? Digits(text) : Digits(text.substr(0, point)) && Digits(text.substr(point + 1));
-  double v = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (!shape || error != std::errc() || end != text.data() + text.size() || !(v >= low && v <= high)) {
+  // strtod, not from_chars: the browser toolchain's library has no floating-point from_chars.
+  const std::string copy(text);
+  char* end = nullptr;
+  const double v = shape ? std::strtod(copy.c_str(), &end) : 0;
+  if (!shape || end != copy.c_str() + copy.size() || !(v >= low && v <= high)) {
     why = std::string(option) + " needs a number from " + Figure(low) + " to " + Figure(high) + ", not \"" +
           std::string(text) + "\"";
     return false;
