@@ -85,12 +85,26 @@ std::string LoadPicture(std::string_view address, int maxSide, engine::Texture& 
   return {};
 }
 
+namespace {
+// The browser build has no threads: there std::async never returns, so the picture is decoded at
+// once instead.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorkerThreads = false;
+#else
+constexpr bool kWorkerThreads = true;
+#endif
+}  // namespace
+
 PictureLoad::PictureLoad(std::string address, int maxSide) {
   auto load = [address = std::move(address), maxSide] {
     Result result;
     result.why = LoadPicture(address, maxSide, result.picture);
     return result;
   };
+  if (!kWorkerThreads) {
+    done_ = std::make_unique<Result>(load());
+    return;
+  }
   try {
     worker_ = std::async(std::launch::async, load);
   } catch (const std::system_error&) {
