@@ -334,22 +334,32 @@ private:
     NoteOrigin(doc, Sprite::kAssetType, name);
   }
 
-  void MeshEntry(const Document& doc, const std::string& where, const std::string& name, const Json& entry) {
-    if (!Keys(doc, where, entry, {"file"})) return;
-    if (!Free(doc, where, Mesh::kAssetType, name)) return;
+  // The file an entry names, read whole; false (reported, `needs` saying what the file should be)
+  // when the entry names none or it cannot be read.
+  bool EntryFile(const Document& doc, const std::string& where, const Json& entry, const std::string& needs,
+                 std::string& path, std::vector<std::uint8_t>& bytes) {
     if (!entry.contains("file") || !entry["file"].is_string()) {
       Error(doc, entry.contains("file") ? where + "/file" : where,
-            "a mesh needs \"file\", the path of a binary glTF file (.glb)" +
-                (entry.contains("file") ? ", found " + Found(entry["file"]) : std::string()));
-      return;
+            needs + (entry.contains("file") ? ", found " + Found(entry["file"]) : std::string()));
+      return false;
     }
-    const std::string path = Resolve(doc.file, entry["file"].get<std::string>());
-    std::vector<std::uint8_t> bytes;
+    path = Resolve(doc.file, entry["file"].get<std::string>());
     std::string why;
     if (!detail::ReadFileBytes(path, bytes, why)) {
       Error(doc, where + "/file", "cannot read " + Quoted(path) + ": " + why);
-      return;
+      return false;
     }
+    return true;
+  }
+
+  void MeshEntry(const Document& doc, const std::string& where, const std::string& name, const Json& entry) {
+    if (!Keys(doc, where, entry, {"file"})) return;
+    if (!Free(doc, where, Mesh::kAssetType, name)) return;
+    std::string path;
+    std::vector<std::uint8_t> bytes;
+    if (!EntryFile(doc, where, entry, "a mesh needs \"file\", the path of a binary glTF file (.glb)", path, bytes))
+      return;
+    std::string why;
     Mesh mesh;
     why = LoadMesh(bytes, mesh);
     if (!why.empty()) {
@@ -368,19 +378,11 @@ private:
   void Sound(const Document& doc, const std::string& where, const std::string& name, const Json& entry) {
     if (!Keys(doc, where, entry, {"file"})) return;
     if (!Free(doc, where, SoundClip::kAssetType, name)) return;
-    if (!entry.contains("file") || !entry["file"].is_string()) {
-      Error(doc, entry.contains("file") ? where + "/file" : where,
-            "a sound needs \"file\", the path of a WAV or Ogg Vorbis file" +
-                (entry.contains("file") ? ", found " + Found(entry["file"]) : std::string()));
-      return;
-    }
-    const std::string path = Resolve(doc.file, entry["file"].get<std::string>());
+    std::string path;
     std::vector<std::uint8_t> bytes;
-    std::string why;
-    if (!detail::ReadFileBytes(path, bytes, why)) {
-      Error(doc, where + "/file", "cannot read " + Quoted(path) + ": " + why);
+    if (!EntryFile(doc, where, entry, "a sound needs \"file\", the path of a WAV or Ogg Vorbis file", path, bytes))
       return;
-    }
+    std::string why;
     SoundClip clip;
     why = LoadSound(bytes, clip);
     if (!why.empty()) {
