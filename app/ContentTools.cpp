@@ -1,5 +1,7 @@
 #include "app/ContentTools.h"
 
+#include <set>
+
 #include "app/Config.h"
 #include "app/GameRuntime.h"
 #include "engine/EngineTypes.h"
@@ -50,6 +52,18 @@ std::size_t ArrayLength(engine::Runtime& run, std::string_view type, std::string
     for (std::size_t i = 0; i < o->ChildCount(); ++i) open.push_back(&o->Child(i));
   }
   return 0;
+}
+
+// Every component class the scene's objects carry, inactive objects included.
+void CollectTypes(engine::Scene& scene, std::set<std::string>& used) {
+  std::vector<engine::SceneObject*> open;
+  for (std::size_t i = 0; i < scene.RootCount(); ++i) open.push_back(&scene.Root(i));
+  while (!open.empty()) {
+    engine::SceneObject* o = open.back();
+    open.pop_back();
+    for (const auto& b : o->Components()) used.insert(b->Type().name);
+    for (std::size_t i = 0; i < o->ChildCount(); ++i) open.push_back(&o->Child(i));
+  }
 }
 
 // One way a scene is started in play: the shared state the menus leave behind for it.
@@ -109,6 +123,7 @@ void PrintTypeReference(std::ostream& out) {
     const engine::TypeInfo* info = engine::Types().Find(name);
     if (!info) continue;
     out << "\n## " << name << "\n";
+    if (info->engineOnly) out << "\nmade by code alone; scenes do not name it\n";
     if (!info->fields.empty()) {
       out << "\nfields:\n";
       for (const auto& f : info->fields) out << "- `" << f.name << "`: " << FieldDescription(f) << "\n";
@@ -146,12 +161,18 @@ int CheckContent(const std::string& contentDir, const std::vector<std::string>& 
   // the name is missing.
   report(paths.AssetFile(),
          engine::content::LoadAssetFile(*MakeGameRuntime(QuietOptions(contentDir)), paths.AssetFile()));
+  std::set<std::string> used;
+  bool everySceneBuilt = true;
   for (const std::string& name : names) {
     auto runtime = MakeGameRuntime(QuietOptions(contentDir));
     engine::Scene scratch(*runtime, name, -1);
     const auto errors = engine::content::LoadSceneFile(paths.SceneFile(name), scratch);
     report(name, errors);
-    if (!errors.empty()) continue;
+    if (!errors.empty()) {
+      everySceneBuilt = false;
+      continue;
+    }
+    CollectTypes(scratch, used);
     // Then started in every way play starts it.
     std::size_t levels = 0;
     if (name == game::scenes::city || name == game::scenes::parking) {
@@ -170,7 +191,27 @@ int CheckContent(const std::string& contentDir, const std::vector<std::string>& 
         << (complaints == 0 ? "ok" : std::to_string(complaints) + " warning(s) or error(s)") << "\n";
     if (complaints > 0) ++failed;
   }
+  // A class no scene of the game places never runs in play; only the whole game's scenes can
+  // tell, and only when they all built.
+  if (scenes.empty() && everySceneBuilt) {
+    const std::vector<std::string> unused = UnusedTypes(used);
+    for (const std::string& type : unused) out << "component type not placed in any scene: " << type << "\n";
+    out << "component types: "
+        << (unused.empty() ? "every one placed" : std::to_string(unused.size()) + " not placed in any scene") << "\n";
+    if (!unused.empty()) ++failed;
+  }
   return failed == 0 ? 0 : 1;
+}
+
+std::vector<std::string> UnusedTypes(const std::set<std::string>& used) {
+  engine::RegisterEngineTypes();
+  game::RegisterGameTypes();
+  std::vector<std::string> unused;
+  for (const std::string& name : engine::Types().Names()) {
+    const engine::TypeInfo* info = engine::Types().Find(name);
+    if (info && !info->engineOnly && !used.count(name)) unused.push_back(name);
+  }
+  return unused;
 }
 
 }  // namespace app

@@ -67,6 +67,9 @@ struct TypeInfo {
   std::vector<OperationInfo> operations;
   // Which frame steps the class has code of its own for; the frame visits only those classes.
   bool hasStart = true, hasUpdate = true, hasLateUpdate = true;
+  // Made by code alone (a spawner's cars), never written in a scene: the content check does not
+  // ask for it to be placed.
+  bool engineOnly = false;
 
   const FieldInfo* Field(std::string_view fieldName) const;
   const OperationInfo* Operation(std::string_view opName) const;
@@ -237,6 +240,12 @@ public:
   TypeBuilder& Op(std::string name, void (T::*fn)(const std::string&)) {
     info_.operations.push_back({std::move(name), ArgKind::String,
                                 [fn](Behaviour& b, const OpArg& a) { (static_cast<T&>(b).*fn)(StringArg(a)); }});
+    return *this;
+  }
+
+  // The class is made by code alone; content never names it.
+  TypeBuilder& EngineOnly() {
+    info_.engineOnly = true;
     return *this;
   }
 

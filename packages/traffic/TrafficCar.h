@@ -26,7 +26,9 @@ class TrafficCar : public engine::Behaviour {
 public:
   static constexpr std::string_view kTypeName = "TrafficCar";
   static void Describe(engine::TypeBuilder<TrafficCar>& t) {
-    t.Field("lane", &TrafficCar::lane)
+    // The spawner makes every car; scenes place spawners, never cars.
+    t.EngineOnly()
+        .Field("lane", &TrafficCar::lane)
         .Field("cruiseSpeed", &TrafficCar::cruiseSpeed)
         .Field("acceleration", &TrafficCar::acceleration)
         .Field("braking", &TrafficCar::braking)

@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
+#include "packages/vehicle/VehicleController.h"
 #include "packages/vehicle/VehicleSystem.h"
 
 namespace packages {
@@ -22,6 +23,8 @@ float SteeringWheel::PointerAngle(engine::Vec2 position) const {
 
 void SteeringWheel::OnPointerDown(const engine::PointerEvent& e) {
   if (held_ && pointer_ != e.pointerId) return;  // one thumb at a time
+  // Under another scheme (tilt) the wheel only shows the steering.
+  if (VehicleSystem::Of(GetRuntime()).controlScheme != ControlScheme::SteeringWheel) return;
   held_ = true;
   pointer_ = e.pointerId;
   lastPointerAngle_ = PointerAngle(e.position);
@@ -68,8 +71,19 @@ void SteeringWheel::OnDisable() {
 
 void SteeringWheel::Apply() {
   const float limit = std::max(maxAngle, 1.0f);
-  VehicleSystem::Of(GetRuntime()).touch.wheel = engine::Clamp(angle_ / limit, -1, 1);
-  GetTransform().SetLocalEulerAngles({0, 0, -angle_});
+  VehicleSystem& vehicles = VehicleSystem::Of(GetRuntime());
+  vehicles.touch.wheel = engine::Clamp(angle_ / limit, -1, 1);
+  GetTransform().SetLocalEulerAngles({0, 0, -ShownAngle()});
+}
+
+// Under the thumb the wheel shows the thumb's turn; otherwise it follows the bus's front wheels,
+// whatever steers them (keys, tilt, the autopilot), so it never stands straight through a turn.
+float SteeringWheel::ShownAngle() const {
+  if (held_) return angle_;
+  const VehicleController* bus = VehicleSystem::Of(GetRuntime()).PlayerVehicle();
+  if (!bus) return angle_;
+  const float lock = std::max(bus->SteerLock(bus->Speed() / 3.6f), 1.0f);
+  return engine::Clamp(bus->SteerAngle() / lock, -1, 1) * maxAngle;
 }
 
 }  // namespace packages

@@ -7,8 +7,9 @@ namespace packages {
 
 // The on-screen steering wheel, on a user-interface object. A pointer pressed on it turns it
 // by dragging around its centre, up to maxAngle either way; let go, it springs back to the
-// centre. Its turn, as a fraction of maxAngle, is the wheel input of the vehicle system, and
-// the object shows it by turning about its Z axis. SetAngle and Release hold it from a
+// centre. Its turn, as a fraction of maxAngle, is the wheel input of the vehicle system. The
+// object turns about its Z axis with the thumb while held, and otherwise with the player's
+// bus's front wheels, whatever steers them. SetAngle and Release hold it from a
 // scenario as a player's thumb would.
 class SteeringWheel : public engine::Behaviour {
 public:
@@ -23,7 +24,8 @@ public:
   float maxAngle = 270;     // degrees of turn either way
   float returnSpeed = 540;  // degrees per second back to the centre, in real time
 
-  float Angle() const { return angle_; }  // + is to the right
+  float Angle() const { return angle_; }  // the thumb's turn, + is to the right
+  float ShownAngle() const;               // the turn the wheel shows
   void SetAngle(int degrees);             // held at this turn until released
   void Release();
 

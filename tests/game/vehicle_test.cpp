@@ -133,6 +133,38 @@ TEST_F(Vehicle, SteeringLockNarrowsWithSpeedAndTheBusTurnsTheWayItSteers) {
   EXPECT_LE(std::fabs(car->SteerAngle()), car->SteerLock(car->Speed() / 3.6f) + 0.01f);
 }
 
+// The wheel on screen turns with the bus's front wheels whatever steers them, and with the thumb
+// while held; under the tilt scheme a thumb on it does not steer.
+TEST_F(Vehicle, TheOnScreenWheelTurnsWithTheSteeringWhateverDrivesIt) {
+  auto& wheel = h.Add<SteeringWheel>("Controls/Wheel/Rim");
+  auto rimAngle = [&] { return wheel.GetTransform().LocalEulerAngles().z; };
+  System().keyboard.left = true;
+  h.Seconds(1);
+  EXPECT_NEAR(wheel.ShownAngle(), -wheel.maxAngle, 1.0f) << "a held key turns the wheel fully left";
+  EXPECT_NEAR(engine::WrapAngle(rimAngle()), engine::WrapAngle(wheel.maxAngle), 1.0f);
+  EXPECT_EQ(System().touch.wheel, 0.0f) << "what the wheel shows does not steer";
+  System().keyboard.left = false;
+  h.Seconds(1);
+  EXPECT_NEAR(wheel.ShownAngle(), 0.0f, 1.0f) << "back to the centre with the front wheels";
+
+  car->StartAutopilot({Vec3{30, 0, 30}}, 20);
+  h.Seconds(0.5);
+  EXPECT_GT(wheel.ShownAngle(), 20.0f) << "the autopilot turning right turns the wheel right";
+  car->StopAutopilot();
+
+  System().controlScheme = ControlScheme::Tilt;
+  System().tilt = 0.5f;
+  h.Seconds(1);
+  EXPECT_GT(wheel.ShownAngle(), 20.0f) << "tilting right turns the wheel right";
+  engine::PointerEvent press;
+  wheel.OnPointerDown(press);
+  EXPECT_GT(wheel.ShownAngle(), 20.0f) << "a thumb on the wheel under tilt takes nothing over";
+  System().controlScheme = ControlScheme::SteeringWheel;
+  System().tilt = 0;
+  wheel.SetAngle(-90);
+  EXPECT_FLOAT_EQ(wheel.ShownAngle(), -90.0f) << "under the thumb it shows the thumb's turn";
+}
+
 TEST_F(Vehicle, BrakeStopsTheBusThenHeldAtAStandstillReversesUpToItsLimit) {
   Throttle(true);
   h.Seconds(4);
