@@ -550,7 +550,7 @@ void Renderer::Impl::Collect(engine::Runtime& runtime) {
             self.sun.shadows = light->shadows;
           }
         } else if (auto* road = dynamic_cast<const packages::MapRoad*>(b)) {
-          RoadItem r{{}, road->width, road->color, road->layer};
+          RoadItem r{{}, road->width, road->color, road->layer, road->order};
           for (std::size_t i = 0; i < road->points.size(); ++i) r.points.push_back(world.Point(road->points[i]));
           self.roads.push_back(std::move(r));
         } else if (auto* canvas = dynamic_cast<engine::Canvas*>(const_cast<engine::Behaviour*>(b))) {
@@ -564,6 +564,7 @@ void Renderer::Impl::Collect(engine::Runtime& runtime) {
   } walker{*this};
   for (engine::Scene* scene : {&runtime.ActiveScene(), &runtime.KeptScene()})
     for (std::size_t i = 0; i < scene->RootCount(); ++i) walker.Visit(scene->Root(i), Mat4{});
+  std::stable_sort(roads.begin(), roads.end(), [](const RoadItem& a, const RoadItem& b) { return a.order < b.order; });
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const CameraItem& a, const CameraItem& b) { return a.camera->depth < b.camera->depth; });
 }

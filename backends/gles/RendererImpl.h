@@ -118,6 +118,7 @@ struct RoadItem {
   float width;
   engine::Color color;
   int layer;
+  int order;
 };
 
 struct SunLight {

@@ -9,6 +9,8 @@
 #include "game/career/Pickup.h"
 #include "game/career/PlayerControl.h"
 #include "game/career/PlayerScript.h"
+#include "game/career/RouteGuide.h"
+#include "game/career/Dashboard.h"
 #include "game/career/StationDoor.h"
 #include "game/career/dropCharPos.h"
 #include "game/career/dropstop.h"
@@ -32,6 +34,8 @@ void RegisterCareerTypes() {
   engine::Types().Add<Conversation>();
   engine::Types().Add<AudioSystem>();
   engine::Types().Add<ChosenBus>();
+  engine::Types().Add<RouteGuide>();
+  engine::Types().Add<Dashboard>();
 }
 
 }  // namespace game

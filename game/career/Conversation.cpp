@@ -74,7 +74,8 @@ engine::Sequence Conversation::Talk() {
     playNow = true;
   } else if (Holds(kLastTalk)) {
     co_await engine::Wait(length);
-    Show(MusicPanel, true);
+    // The radio is offered, not opened: a panel popping up over the road mid-drive hides it,
+    // so only the button shows; the player opens the panel with it.
     Show(MusicBtn, true);
   } else {
     co_await engine::Wait(length);

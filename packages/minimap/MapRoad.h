@@ -15,13 +15,15 @@ public:
     t.Field("points", &MapRoad::points)
         .Field("width", &MapRoad::width)
         .Field("color", &MapRoad::color)
-        .Field("layer", &MapRoad::layer);
+        .Field("layer", &MapRoad::layer)
+        .Field("order", &MapRoad::order);
   }
 
   std::vector<engine::Vec3> points;
   float width = 8;
   engine::Color color{0.35f, 0.35f, 0.38f, 1};
   int layer = 8;  // the MiniMap's mapLayer
+  int order = 0;  // drawn over roads of a lower order (a route over the streets)
 
   engine::Vec3 WorldPoint(std::size_t index) const;
   // Drawn by a camera whose layer mask includes this road's layer.

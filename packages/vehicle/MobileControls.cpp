@@ -11,8 +11,19 @@ void MobileControls::SetTilt(int percent) {
 
 void MobileControls::Start() { Show(); }
 
+// The scheme decides: a layout someone else hid (a level's layout choice) comes back, since
+// the other scheme's controls would not steer.
 void MobileControls::Update() {
-  if (static_cast<int>(VehicleSystem::Of(GetRuntime()).controlScheme) != shown_) Show();
+  if (static_cast<int>(VehicleSystem::Of(GetRuntime()).controlScheme) != shown_ ||
+      (Wanted() && !Wanted()->ActiveSelf()))
+    Show();
+}
+
+engine::SceneObject* MobileControls::Wanted() const {
+  const ControlScheme scheme = VehicleSystem::Of(GetRuntime()).controlScheme;
+  return scheme == ControlScheme::SteeringWheel  ? steeringWheel
+         : scheme == ControlScheme::TouchButtons ? touchButtons
+                                                 : tilt;
 }
 
 void MobileControls::Show() {
@@ -22,10 +33,7 @@ void MobileControls::Show() {
   engine::SceneObject* layouts[] = {steeringWheel, touchButtons, tilt};
   for (engine::SceneObject* o : layouts)
     if (o) o->SetActive(false);
-  engine::SceneObject* wanted = scheme == ControlScheme::SteeringWheel  ? steeringWheel
-                                : scheme == ControlScheme::TouchButtons ? touchButtons
-                                                                        : tilt;
-  if (wanted) wanted->SetActive(true);
+  if (engine::SceneObject* wanted = Wanted()) wanted->SetActive(true);
 }
 
 }  // namespace packages

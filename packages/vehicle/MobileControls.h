@@ -30,6 +30,7 @@ public:
 
 private:
   void Show();
+  engine::SceneObject* Wanted() const;  // the layout of the current scheme
   int shown_ = -1;
 };
 
