@@ -48,6 +48,14 @@ bool Crossing(Vec3 a, Vec3 b, Vec3 c, Vec3 d, float& t) {
   return t >= 0 && t <= 1 && u >= 0 && u <= 1;
 }
 
+// How far p lies from the segment ab, on the ground.
+float SegmentDistance(Vec3 p, Vec3 a, Vec3 b) {
+  const Vec3 ab = b - a;
+  const float length2 = engine::Dot(ab, ab);
+  const float t = length2 > 0 ? engine::Clamp01(engine::Dot(p - a, ab) / length2) : 0;
+  return engine::Distance(p, a + ab * t);
+}
+
 void EachObject(engine::SceneObject& o, const std::function<void(engine::SceneObject&)>& f) {
   f(o);
   for (std::size_t i = 0; i < o.ChildCount(); ++i) EachObject(o.Child(i), f);
@@ -191,7 +199,12 @@ void RouteGuide::Advance(Vec3 bus) {
     const Vec3 offset = Flat(bus) - target;
     const Vec3 dir = engine::Normalized(along);
     const float ahead = engine::Dot(offset, dir);
-    if (ahead <= 0 || engine::Length(offset - dir * ahead) > kOffRoute) break;
+    const bool past = ahead > 0 && engine::Length(offset - dir * ahead) <= kOffRoute;
+    // A corner cut wide: the bus is already nearer the leg after the point than the one before.
+    const bool onNextLeg = next_ > 0 && next_ + 1 < route_.size() &&
+                           SegmentDistance(Flat(bus), target, Flat(route_[next_ + 1])) <
+                               SegmentDistance(Flat(bus), Flat(route_[next_ - 1]), target);
+    if (!past && !onNextLeg) break;
     ++next_;
   }
 }

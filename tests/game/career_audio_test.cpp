@@ -72,7 +72,7 @@ TEST_P(Talk, TheFirstLevelPlaysTheConversationInOrderWithItsPauses) {
 
   std::vector<std::string> order{cab.Now()};
   std::vector<double> starts{h.Time().time};
-  for (int i = 0; i < 400000 && !cab.talk->MusicPanel->ActiveSelf(); ++i) {
+  for (int i = 0; i < 400000 && !cab.talk->MusicBtn->ActiveSelf(); ++i) {
     h.Frame(realFrame);
     if (cab.Now() != order.back()) {
       order.push_back(cab.Now());
@@ -92,6 +92,7 @@ TEST_P(Talk, TheFirstLevelPlaysTheConversationInOrderWithItsPauses) {
   const double lastEnds = starts.back() + cab.talk->otherClip[25]->length;
   EXPECT_GE(h.Time().time, lastEnds - 1e-6) << "the radio comes once the last clip has ended";
   EXPECT_TRUE(cab.talk->MusicBtn->ActiveSelf());
+  EXPECT_FALSE(cab.talk->MusicPanel->ActiveSelf()) << "the radio is offered by its button, not opened over the road";
   EXPECT_EQ(cab.talk->ClipIndex(), 26);
   h.Frames(100, realFrame);
   EXPECT_EQ(cab.Now(), "c25") << "nothing follows the last clip";
