@@ -253,6 +253,13 @@ TEST(VehicleInput, TheControlsShowTheLayoutOfTheCurrentScheme) {
     EXPECT_EQ(controls.touchButtons->ActiveSelf(), scheme == ControlScheme::TouchButtons);
     EXPECT_EQ(controls.tilt->ActiveSelf(), scheme == ControlScheme::Tilt);
   }
+  s.controlScheme = ControlScheme::TouchButtons;
+  h.Frame();
+  controls.touchButtons->SetActive(false);  // a level's layout choice hides the arrows
+  controls.steeringWheel->SetActive(true);
+  h.Frame();
+  EXPECT_TRUE(controls.touchButtons->ActiveSelf()) << "the scheme's own layout comes back: the wheel would not steer";
+  EXPECT_FALSE(controls.steeringWheel->ActiveSelf());
   controls.SetTilt(-50);
   EXPECT_FLOAT_EQ(s.tilt, -0.5f);
 }
