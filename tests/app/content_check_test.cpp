@@ -38,10 +38,12 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
+#include "game/career/RouteGuide.h"
 #include "game/garage/VehicleSelection.h"
 #include "game/state/SceneNames.h"
 #include "game/state/Shared.h"
 #include "game/state/SharedState.h"
+#include "packages/minimap/MapRoad.h"
 
 namespace fs = std::filesystem;
 
@@ -226,6 +228,69 @@ TEST(CareerContent, EveryLevelHasMarkersAndARoute) {
     ASSERT_NE(route, nullptr) << group->Path() << " has no Route";
     EXPECT_GE(route->ChildCount(), 2u) << route->Path();
   }
+}
+
+// A direction hint tells the truth: the next junction on the level's route after the hint (as the
+// HUD's guide finds it, within 150 m) goes the way the hint says.
+TEST(CareerContent, EveryDirectionHintPointsTheWayTheRouteGoesAtTheNextJunction) {
+  auto run = MakeRun();
+  run->GetScenes().LoadNow(game::scenes::city);
+  const auto players = All(*run, "PlayerScript");
+  ASSERT_EQ(players.size(), 1u);
+  std::vector<std::vector<engine::Vec3>> roads;
+  for (engine::Behaviour* b : All(*run, "MapRoad")) {
+    if (b->Object().GetInParent<game::RouteGuide>()) continue;  // the guide's own route and marks
+    const auto& road = static_cast<packages::MapRoad&>(*b);
+    std::vector<engine::Vec3> points;
+    for (std::size_t i = 0; i < road.points.size(); ++i) points.push_back(road.WorldPoint(i));
+    roads.push_back(std::move(points));
+  }
+  const std::map<std::string, game::RouteGuide::Turn> hints = {{"turnleft", game::RouteGuide::Turn::Left},
+                                                               {"turnright", game::RouteGuide::Turn::Right},
+                                                               {"gostraight", game::RouteGuide::Turn::Straight}};
+  auto flat = [](engine::Vec3 v) { return engine::Vec3{v.x, 0, v.z}; };
+  int checked = 0;
+  for (std::size_t level = 0; level < 12; ++level) {
+    engine::SceneObject* group = ObjectAt(*players.front(), "levels", level);
+    ASSERT_NE(group, nullptr);
+    engine::SceneObject* routeObject = group->FindChild("Route");
+    ASSERT_NE(routeObject, nullptr);
+    std::vector<engine::Vec3> route;
+    for (std::size_t i = 0; i < routeObject->ChildCount(); ++i)
+      route.push_back(routeObject->Child(i).GetTransform().Position());
+    const auto junctions = game::RouteGuide::FindJunctions(route, roads);
+    Visit(*group, [&](engine::SceneObject& hint) {
+      const auto said = hints.find(hint.Tag());
+      if (said == hints.end() || !hint.Get<engine::BoxVolume>()) return;
+      ++checked;
+      // How far along the route the hint stands: its nearest place on the route.
+      const engine::Vec3 p = flat(hint.GetTransform().Position());
+      float best = 1e9f, along = 0, walked = 0;
+      for (std::size_t i = 0; i + 1 < route.size(); ++i) {
+        const engine::Vec3 a = flat(route[i]), b = flat(route[i + 1]);
+        const float length = engine::Distance(a, b);
+        const float t = length > 0 ? engine::Clamp01(engine::Dot(p - a, b - a) / (length * length)) : 0;
+        const float d = engine::Distance(p, a + (b - a) * t);
+        if (d < best) {
+          best = d;
+          along = walked + t * length;
+        }
+        walked += length;
+      }
+      const game::RouteGuide::Junction* next = nullptr;
+      for (const auto& j : junctions)
+        if (j.along > along) {
+          next = &j;
+          break;
+        }
+      ASSERT_TRUE(next && next->along - along <= 150)
+          << hint.Path() << " (" << hint.Tag() << ") has no junction after it";
+      EXPECT_EQ(static_cast<int>(next->turn), static_cast<int>(said->second))
+          << hint.Path() << " says " << hint.Tag() << ", but the route's next junction, " << next->along - along
+          << " m on, goes the other way (0 left, 1 right, 2 straight)";
+    });
+  }
+  EXPECT_GT(checked, 0) << "no level has a direction hint";
 }
 
 // The same for the parking levels, and each level loads on its own as the level list starts it.
