@@ -197,7 +197,11 @@ int CheckContent(const std::string& contentDir, const std::vector<std::string>& 
     const std::vector<std::string> unused = UnusedTypes(used);
     for (const std::string& type : unused) out << "component type not placed in any scene: " << type << "\n";
     out << "component types: "
-        << (unused.empty() ? "every one placed" : std::to_string(unused.size()) + " not placed in any scene") << "\n";
+        << (unused.empty() ? "every one placed"
+                           : std::to_string(unused.size()) +
+                                 " not placed in any scene (place each where play reaches it, or mark a class "
+                                 "that code alone makes with TypeBuilder::EngineOnly)")
+        << "\n";
     if (!unused.empty()) ++failed;
   }
   return failed == 0 ? 0 : 1;
