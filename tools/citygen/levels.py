@@ -82,12 +82,13 @@ LEVELS = [
     ("across town",
      [(-280, 100), (-100, 100), (-100, -100), (100, -100), (300, -100)],
      [("station", 0, 40, 3), ("hint", 0, 140, "turnright"), ("police", 1, 50), ("station", 1, 145, 3),
-      ("hint", 1, 175, "turnleft"), ("paystop", 2, 50), ("fuel", 2, 115), ("hint", 2, 170, "gostraight"),
-      ("station", 3, 40, 3)], (3, 100, "complete")),
-    ("the long way to the depot",
-     [(280, 100), (100, 100), (100, -100), (100, -300)],
-     [("station", 0, 30, 3), ("station", 0, 105, 3), ("hint", 0, 145, "turnleft"), ("police", 1, 50),
-      ("station", 1, 145, 3), ("hint", 1, 175, "gostraight"), ("toll", 2, 100)], "depot"),
+      ("hint", 1, 175, "turnleft"), ("station", 2, 45, 3), ("fuel", 2, 110), ("hint", 2, 170, "gostraight"),
+      ("paystop", 3, 50)], (3, 120, "complete")),
+    ("the long way to the depot: the crossing, police, and the toll on the south ring",
+     [(-300, 250), (-300, 100), (-100, 100), (-100, -100), (-100, -300), (100, -300)],
+     [("station", 0, 40, 3), ("hint", 0, 110, "turnleft"), ("station", 1, 60, 3), ("hint", 1, 160, "turnright"),
+      ("police", 2, 50), ("station", 2, 145, 3), ("hint", 2, 175, "gostraight"), ("fuel", 3, 70),
+      ("hint", 3, 160, "turnleft"), ("toll", 4, 100), ("hint", 4, 168, "turnright")], "depot"),
 ]
 
 
