@@ -366,8 +366,12 @@ def furniture_object():
 
 def header():
     lines = ["// Levels/LevelN (N = MainMenu.LevelNumber), written by tools/citygen/city.py (edit it there):"]
-    for n, (title, _, events, finish) in enumerate(LEVELS):
-        kinds = [e[0] if e[0] != "hint" else "hint " + e[3] for e in events]
+    for n, (title, nodes, events, finish) in enumerate(LEVELS):
+        marks = [(e[1], e[2], e[0] if e[0] != "hint" else "hint " + e[3]) for e in events]
+        for leg, (a, b) in enumerate(zip(nodes, nodes[1:])):
+            if a[0] == b[0] and a[1] * b[1] < 0:
+                marks.append((leg, abs(a[1]), "railway crossing"))
+        kinds = [label for _, _, label in sorted(marks, key=lambda m: (m[0], m[1]))]
         end = "depot gate, finish" if finish == "depot" else ("drop point" if finish[2] == "drop" else "finish")
         lines.append(f"//   Level{n} ({title}): {', '.join(kinds)}, {end}")
     return lines
