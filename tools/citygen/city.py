@@ -48,9 +48,9 @@ DEPOT_FINISH = 95
 # detail is its number of passengers (2 or 3), a hint's its tag. finish: (leg, distance, tag) or
 # "depot".
 LEVELS = [
-    ("first run: a station and the finish",
-     [(-100, -270), (-100, -100)],
-     [("station", 0, 80, 3)], (0, 130, "complete")),
+    ("first run: a station, a right turn and the finish",
+     [(-100, -270), (-100, -100), (100, -100)],
+     [("station", 0, 80, 3), ("hint", 0, 125, "turnright")], (1, 90, "complete")),
     ("a paying stop round the corner",
      [(-270, -100), (-100, -100), (-100, -300)],
      [("station", 0, 70, 3), ("hint", 0, 120, "turnright"), ("paystop", 1, 70)], (1, 140, "complete")),
