@@ -152,8 +152,7 @@ class Level:
         self.dirs = [unit(sub(b, a)) for a, b in zip(nodes, nodes[1:])]
         self.names = {}
         self.route = []  # (name, point, slow)
-        self.children = []
-        self.stations = []
+        self.children = []  # the fail volumes
 
     def unique(self, base):
         k = self.names.get(base, 0) + 1
@@ -168,7 +167,7 @@ class Level:
         return f"Levels/Level{self.n}"
 
     def build(self):
-        ends = [e for e in self.events]
+        ends = list(self.events)
         leg, dist, _ = self.finish
         ends.append(("finish", leg, dist))
         ends.append(("end", leg, dist + 25))
@@ -188,8 +187,7 @@ class Level:
                 elif kind == "finish":
                     self.route.append(("Finish", p, False))
                 else:
-                    self.route.append((self.unique(NAME[kind]), p,
-                                       True))
+                    self.route.append((self.unique(NAME[kind]), p, True))
             if leg + 1 < len(self.dirs):
                 self.junction(leg)
         self.fails()
@@ -271,7 +269,7 @@ class Level:
         for i in range(passengers, 3):
             over[f"People/P{i}"] = {"active": False}
         over["Waiting:Pickup"] = {
-            "Passenger": [f"{at}/{p_}" for p_ in people],
+            "Passenger": [f"{at}/{person}" for person in people],
             "_player": "Bus:PlayerControl", "Bus": "DoorController:Game", "hidesprit": HINTS_HUD,
             # The last station shows the finish; earlier ones lead on to the next.
             "droppoint": f"{self.path()}/Finish" if last else None}
