@@ -60,6 +60,22 @@ void BM_LoadCareerScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCareerScene)->Arg(0)->Arg(11)->Unit(benchmark::kMillisecond);
 
+// The first load of the city in a runtime that has shown the main menu (the assets are in): its
+// scene and prefab files read, parsed and built for the first time, as when the player picks a level.
+void BM_LoadCareerSceneCold(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto run = MakeRun();
+    run->GetScenes().LoadNow(game::scenes::MainMenu);
+    state.ResumeTiming();
+    StartLevel(*run, static_cast<int>(state.range(0)));
+    state.PauseTiming();
+    run.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadCareerSceneCold)->Arg(0)->Arg(11)->Iterations(20)->Unit(benchmark::kMillisecond);
+
 // A frame of a level two seconds in, the bus driving its route through traffic.
 void BM_CareerFrame(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
@@ -75,6 +91,6 @@ void BM_CareerFrame(benchmark::State& state) {
       static_cast<double>(bench::allocations.load() - before) / static_cast<double>(state.iterations());
   state.counters["objects"] = static_cast<double>(run->ActiveScene().ObjectCount());
 }
-BENCHMARK(BM_CareerFrame)->Arg(0)->Arg(6)->Arg(11)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CareerFrame)->Arg(0)->Arg(6)->Arg(8)->Arg(10)->Arg(11)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -27,8 +27,11 @@ void Game::Describe(engine::TypeBuilder<Game>& t) {
 void Game::DoorOpen() {
   Show(doorBuuton, false);
   if (doorAnimation) doorAnimation->SetBool("DoorOpen", true);
-  if (Pickup* station = career::At(*this, passengerpick, Shared(*this).MainMenu.LevelNumber, "passengerpick"))
-    station->EnterPassengers();
+  // The station the bus reached; without one, the level's own (its first).
+  Pickup* station = arrived_;
+  if (!station) station = career::At(*this, passengerpick, Shared(*this).MainMenu.LevelNumber, "passengerpick");
+  arrived_ = nullptr;
+  if (station) station->EnterPassengers();
   Show(rccCam, false);
   Show(busCam, true);
 }

@@ -31,6 +31,11 @@ public:
 
   void DoorOpen();
   void DoorClose();
+  // The station the bus stands at: a level may have several, and the doors open onto this one.
+  void Arrived(Pickup& station) { arrived_ = &station; }
+
+private:
+  Pickup* arrived_ = nullptr;
 };
 
 }  // namespace game

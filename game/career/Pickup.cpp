@@ -39,7 +39,10 @@ void Pickup::OnTriggerEnter(engine::BoxVolume& other) {
     Show(_player->_game2, false);
   }
   // 2.
-  if (Bus) Show(Bus->doorBuuton, true);
+  if (Bus) {
+    Show(Bus->doorBuuton, true);
+    Bus->Arrived(*this);
+  }
   // 3.
   career::SetDrag(*this, &other.Object(), 2);
   // 4.
@@ -49,6 +52,10 @@ void Pickup::OnTriggerEnter(engine::BoxVolume& other) {
 }
 
 void Pickup::EnterPassengers() {
+  // Later stations of a level started with the scene too: the count is this station's from here.
+  PickupStatics& counts = Shared(*this).Pickup;
+  counts.num = 0;
+  counts.totalPassenger = static_cast<int>(Passenger.size());
   for (engine::SceneObject* passenger : Passenger) {
     if (!passenger) continue;
     if (auto* walk = passenger->Get<engine::AnimationController>()) walk->SetBool("Walk", true);

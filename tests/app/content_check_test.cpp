@@ -293,6 +293,78 @@ TEST(CareerContent, EveryDirectionHintPointsTheWayTheRouteGoesAtTheNextJunction)
   EXPECT_GT(checked, 0) << "no level has a direction hint";
 }
 
+std::vector<engine::Behaviour*> Within(engine::SceneObject& root, std::string_view type) {
+  std::vector<engine::Behaviour*> found;
+  Visit(root, [&](engine::SceneObject& o) {
+    for (const auto& b : o.Components())
+      if (b->Type().name == type) found.push_back(b.get());
+  });
+  return found;
+}
+
+// How often a route turns: each bend of more than 45 degrees between its legs.
+int Turns(const engine::SceneObject& route) {
+  int turns = 0;
+  float heading = 0;
+  bool first = true;
+  for (std::size_t i = 0; i + 1 < route.ChildCount(); ++i) {
+    const engine::Vec3 a = route.Child(i).GetTransform().Position();
+    const engine::Vec3 b = route.Child(i + 1).GetTransform().Position();
+    if (std::hypot(b.x - a.x, b.z - a.z) < 1) continue;
+    const float h = std::atan2(b.x - a.x, b.z - a.z) * 57.2958f;
+    if (!first && std::fabs(std::remainder(h - heading, 360.0f)) > 45) ++turns;
+    if (first || std::fabs(std::remainder(h - heading, 360.0f)) > 45) heading = h;
+    first = false;
+  }
+  return turns;
+}
+
+// Each career level is a drive of its own: its own start, turns on its route (after the first
+// run, which goes straight to its station and the finish), oncoming traffic, fail volumes off
+// the route, and as many stations and passengers as the level before or more.
+TEST(CareerContent, EachLevelIsItsOwnDrive) {
+  auto run = MakeRun();
+  run->GetScenes().LoadNow(game::scenes::city);
+  auto players = All(*run, "PlayerScript");
+  ASSERT_EQ(players.size(), 1u);
+  std::vector<engine::Vec3> starts;
+  std::size_t stationsBefore = 0, passengersBefore = 0;
+  for (std::size_t level = 0; level < 12; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    engine::SceneObject* group = ObjectAt(*players.front(), "levels", level);
+    engine::SceneObject* start = ObjectAt(*players.front(), "startPos", level);
+    ASSERT_TRUE(group && start);
+    const engine::Vec3 at = start->GetTransform().Position();
+    for (const engine::Vec3& other : starts)
+      EXPECT_GT(std::hypot(at.x - other.x, at.z - other.z), 20.0f) << "two levels start at the same place";
+    starts.push_back(at);
+
+    const engine::SceneObject* route = group->FindChild("Route");
+    ASSERT_NE(route, nullptr);
+    if (level > 0) {
+      EXPECT_GE(Turns(*route), 1) << route->Path() << " never turns";
+    }
+
+    const auto stations = Within(*group, "Pickup");
+    std::size_t passengers = 0;
+    for (const engine::Behaviour* station : stations) passengers += Length(*station, "Passenger");
+    EXPECT_GE(stations.size(), std::max<std::size_t>(stationsBefore, 1));
+    EXPECT_GE(passengers, passengersBefore);
+    stationsBefore = stations.size();
+    passengersBefore = passengers;
+
+    const auto traffic = Within(*group, "TrafficSpawner");
+    ASSERT_EQ(traffic.size(), 1u);
+    EXPECT_GE(Length(*traffic.front(), "lanes"), 1u) << "no oncoming traffic";
+    int fails = 0;
+    Visit(*group, [&](engine::SceneObject& o) { fails += o.CompareTag("fail") && o.Get<engine::BoxVolume>(); });
+    if (level > 0) {
+      EXPECT_GE(fails, 1) << "no fail volume across a road the route does not take";
+    }
+  }
+  EXPECT_GE(stationsBefore, 3u) << "the last level has more stations than the first";
+}
+
 // The same for the parking levels, and each level loads on its own as the level list starts it.
 TEST(ParkingContent, EveryLevelHasARoute) {
   auto run = MakeRun();
@@ -509,7 +581,7 @@ TEST(MainMenuContent, TheStreetKeepsClearOfTheDisplayBus) {
 
 // Component classes whose scenes come with the bus models and the city's levels. The check
 // fails while one is not placed; once content places it, it leaves this list.
-const std::set<std::string> kAwaitedTypes = {"brake", "dropstop", "wheelrotator"};
+const std::set<std::string> kAwaitedTypes = {"brake", "wheelrotator"};
 
 // The content check starts every scene as play does, each career level in each mode and each
 // parking level, fails on a single warning logged on the way, and on a component class that no

@@ -226,11 +226,11 @@ TEST_F(Stations, BoardingIsCountedByEquality) {
     door->passengerpick.clear();
     const float z = 50.0f * static_cast<float>(c.presetCount + 1) + 10.0f * static_cast<float>(c.passengers);
     Station("St" + std::to_string(static_cast<int>(z)), z, c.passengers, Control());
-    h.Frame();  // the station starts: its count is reset
-    Counts().num = c.presetCount;
+    h.Frame();
     MoveBus(z);
     h.Frames(2);
-    door->DoorOpen();
+    door->DoorOpen();  // the count is this station's from here
+    Counts().num = c.presetCount;
     h.Seconds(4);
     EXPECT_EQ(Counts().num, c.presetCount + c.passengers);
     EXPECT_EQ(door->doorCloseButton->ActiveSelf(), c.closeShown);
@@ -255,6 +255,30 @@ TEST_F(Stations, DoorsCloseOnTheFirstStationsBus) {
   door->DoorClose();
   EXPECT_EQ(other.Get<PhysicsBody>()->drag, 0.01f);
   EXPECT_EQ(busBody->drag, 2.0f) << "the bus actually played stays held";
+}
+
+// A level with two stations: each opens its doors onto its own passengers and counts them afresh.
+TEST_F(Stations, ALaterStationOfTheLevelBoardsItsOwnPassengers) {
+  Pickup& first = Station("Station0", 0, 2, Control());
+  Pickup& second = Station("Station1", 100, 3, Control());
+  door->passengerpick = {&first};  // the level lists its first station only
+  h.Frame();
+  for (Pickup* station : {&first, &second}) {
+    SCOPED_TRACE(station->Object().Path());
+    std::vector<SceneObject*> people = station->Passenger;
+    MoveBus(station->Object().GetTransform().Position().z);
+    h.Frames(2);
+    ASSERT_TRUE(door->doorBuuton->ActiveSelf());
+    door->DoorOpen();
+    EXPECT_FALSE(station->Object().ActiveSelf());
+    EXPECT_EQ(Counts().num, 0);
+    EXPECT_EQ(Counts().totalPassenger, static_cast<int>(people.size()));
+    h.Seconds(4);
+    EXPECT_EQ(Counts().num, static_cast<int>(people.size()));
+    EXPECT_TRUE(door->doorCloseButton->ActiveSelf());
+    door->DoorClose();
+    EXPECT_EQ(busBody->drag, 0.01f);
+  }
 }
 
 class DropPoint : public Stations, public ::testing::WithParamInterface<float> {};

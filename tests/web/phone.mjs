@@ -355,8 +355,9 @@ async function loadsTheMainMenu() {
   });
 }
 
-// The route of career level 1 (content/scenes/city.scene.json, Levels/Level0/Route), which the
-// driver follows by eye as a player does: the bus's pose comes from the game.
+// The route of career level 1 (content/scenes/city.scene.json, Levels/Level0/Route: the station,
+// then a right turn to the finish), which the driver follows by eye as a player does: the bus's
+// pose comes from the game.
 const routeOf = async (names) => {
   const points = [];
   for (const n of names) {
@@ -412,12 +413,14 @@ function wheelFor(bus, route, lookAhead = 14) {
 // The bus's heading in degrees, clockwise from the world's +z seen from above.
 const yawOf = (bus) => (Math.atan2(bus.forward[0], bus.forward[2]) * 180) / Math.PI;
 
-// Drives with two fingers until `arrived` says so: finger 1 on the gas pedal (lifted when the
-// bus is faster than `kmh`), finger 2 on the wheel's rim, moved round to the wanted turn.
+// Drives with three fingers until `arrived` says so: finger 1 on the gas pedal (lifted when the
+// bus is faster than `kmh`), finger 2 on the wheel's rim, moved round to the wanted turn, finger 3
+// on the brake pedal while the bus is well over `kmh` (before a corner).
 async function drive({ route, kmh, arrived, timeoutMs, measure, swerve }) {
   const hud = 'HUD/Canvas/Controls/Wheel';
   const gas = await waitFor('the gas pedal', () => widget(`${hud}/Gas`), 10000);
   const wheel = await widget(`${hud}/SteeringWheel`);
+  const brake = await widget(`${hud}/Brake`);
   if (!expect(gas.target === `${hud}/Gas`, `a press on the gas pedal reaches ${gas.target}`)) return;
   if (!expect(wheel && wheel.target === `${hud}/SteeringWheel`, `a press on the wheel reaches ${wheel && wheel.target}`))
     return;
@@ -430,6 +433,7 @@ async function drive({ route, kmh, arrived, timeoutMs, measure, swerve }) {
   await f.press(2, ...rim(0));
   let turned = 0,
     onGas = false,
+    onBrake = false,
     turns = 0,
     largest = 0;
   const updates = [];
@@ -446,10 +450,15 @@ async function drive({ route, kmh, arrived, timeoutMs, measure, swerve }) {
       if (update !== null) updates.push(update);
       if (await arrived(bus)) break;
       if (Date.now() > end) throw new Error(`driving: not there within ${timeoutMs / 1000} s (bus at ${bus.position.map(Math.round)})`);
-      const wantGas = bus.speed < (typeof kmh === 'function' ? kmh(bus) : kmh);
+      const limit = typeof kmh === 'function' ? kmh(bus) : kmh;
+      const wantGas = bus.speed < limit;
       if (wantGas && !onGas) await f.press(1, gas.cx, gas.cy);
       if (!wantGas && onGas) await f.lift(1);
       onGas = wantGas;
+      const wantBrake = bus.speed > limit + 6;
+      if (wantBrake && !onBrake) await f.press(3, brake.cx, brake.cy);
+      if (!wantBrake && onBrake) await f.lift(3);
+      onBrake = wantBrake;
       // The rim is moved in steps a thumb makes, so the wheel follows the finger's angle. Once
       // under way, the driver swerves right for 40 frames: the bus must turn with the wheel.
       let want = wheelFor(bus, route);
@@ -522,7 +531,7 @@ async function playsCareerLevelOne() {
   await tap(`${engine}/Start`);
   await waitFor('the engine running (its stop key)', () => shown(`${engine}/Stop`), 5000);
 
-  const route = await routeOf(['Lane', 'Station', 'Finish', 'End']);
+  const route = await routeOf(['Lane', 'Station', 'TurnIn', 'Turn', 'TurnOut', 'Finish', 'End']);
   const measure = [];
   const swerve = {};
   // To the station, slowing down as it comes near; its stop shows the door button.
@@ -576,7 +585,14 @@ async function playsCareerLevelOne() {
 
   // On to the finish.
   const complete = 'HUD/Canvas/Panels/Complete';
-  await drive({ route, kmh: 30, timeoutMs: 150000, arrived: () => shown(complete) });
+  // Slowly round the corner, as a driver takes a right turn with a bus.
+  const corner = route[3];
+  await drive({
+    route,
+    kmh: (bus) => (Math.hypot(bus.position[0] - corner[0], bus.position[2] - corner[2]) < 45 ? 12 : 30),
+    timeoutMs: 150000,
+    arrived: () => shown(complete),
+  });
   await sleep(700);
   const done = await screenshot('6-level-complete');
   await expectColour(done, `${complete}/Box/Title`, [120, 230, 140], { tolerance: 30, share: 0.015, what: 'the green LEVEL COMPLETE title' });
