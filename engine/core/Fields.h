@@ -65,11 +65,14 @@ struct TypeInfo {
   std::function<std::unique_ptr<Behaviour>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
+  // State the class shows for reading only (tests, tools); never set, not scene data.
+  std::vector<FieldInfo> readable;
   // Which frame steps the class has code of its own for; the frame visits only those classes.
   bool hasStart = true, hasUpdate = true, hasLateUpdate = true;
 
   const FieldInfo* Field(std::string_view fieldName) const;
   const OperationInfo* Operation(std::string_view opName) const;
+  const FieldInfo* Readable(std::string_view readableName) const;
 };
 
 namespace detail {
@@ -237,6 +240,22 @@ public:
   TypeBuilder& Op(std::string name, void (T::*fn)(const std::string&)) {
     info_.operations.push_back({std::move(name), ArgKind::String,
                                 [fn](Behaviour& b, const OpArg& a) { (static_cast<T&>(b).*fn)(StringArg(a)); }});
+    return *this;
+  }
+
+  // A read-only view of private state: `get(const T&)` returns a value of a field type.
+  template <class Get>
+  TypeBuilder& Readable(std::string name, Get get) {
+    using V = std::decay_t<std::invoke_result_t<Get, const T&>>;
+    using Traits = detail::FieldTraits<V>;
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = Traits::S::kind;
+    f.array = Traits::array;
+    f.refType = Traits::S::RefType();
+    f.get = [get](const Behaviour& b) { return Traits::Get(std::invoke(get, static_cast<const T&>(b))); };
+    f.set = [](Behaviour&, const FieldValue&) { return std::string("it is read-only"); };
+    info_.readable.push_back(std::move(f));
     return *this;
   }
 
