@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -29,6 +31,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "game/career/PlayerScript.h"
+#include "game/garage/OrbitInput.h"
 #include "game/parking/GamePlayParking.h"
 #include "game/state/Shared.h"
 #include "game/state/SharedStateTable.h"
@@ -44,14 +47,28 @@ using json = nlohmann::json;
 
 // ---- Reading values -------------------------------------------------------------------
 
+// A float as the shortest decimal that reads back as the same float: 2.6, not 2.5999999046.
+json Number(float f) {
+  if (!std::isfinite(f)) return json(f);
+  char text[32];
+  for (int digits = 6; digits < 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(f));
+    if (std::strtof(text, nullptr) == f) return json(std::strtod(text, nullptr));
+  }
+  return json(f);
+}
+json Vector(engine::Vec3 v) { return json::array({Number(v.x), Number(v.y), Number(v.z)}); }
+
 json ToJson(const engine::FieldScalar& s) {
   return std::visit(
       [](const auto& v) -> json {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, engine::Vec3>)
-          return json::array({v.x, v.y, v.z});
+          return Vector(v);
         else if constexpr (std::is_same_v<V, engine::Color>)
-          return json::array({v.r * 255.0f, v.g * 255.0f, v.b * 255.0f, v.a * 255.0f});
+          return json::array({Number(v.r * 255.0f), Number(v.g * 255.0f), Number(v.b * 255.0f), Number(v.a * 255.0f)});
+        else if constexpr (std::is_same_v<V, float>)
+          return Number(v);
         else if constexpr (std::is_same_v<V, engine::SceneObject*>)
           return v ? json(v->Path()) : json(nullptr);
         else if constexpr (std::is_same_v<V, engine::Behaviour*>)
@@ -334,6 +351,9 @@ void CheckStep(const json& step, const std::string& at, Declared& declared, std:
   } else if (kind == "tap") {
     need(IsPoint2(v) || v.is_string(), "tap needs a screen point [x, y] in pixels or the path of an object");
     if (step.contains("pointer")) need(IsInt(step["pointer"]), "pointer needs a 32-bit whole number");
+    if (step.contains("reaches"))
+      need(step["reaches"].is_string() || step["reaches"].is_null(),
+           "reaches needs the path of what the press lands on, or null for nothing");
   } else if (kind == "drag") {
     const bool one = v.is_array() && !v.empty() && std::all_of(v.begin(), v.end(), IsPoint2);
     const bool many = v.is_array() && !v.empty() && std::all_of(v.begin(), v.end(), [](const json& path) {
@@ -730,16 +750,24 @@ private:
       at = Point(v);
     }
     auto& ui = engine::UiSystem::Of(*runtime_);
-    what += " (" + Reaches(at) + ")";
+    engine::SceneObject* target = ui.TargetAt(at);
+    const std::string reached = target ? target->Path() : "nothing";
+    auto& touches = game::OrbitInput::Of(*runtime_).touches;
     ui.PointerDown(id, at);
+    touches = {{at, {}}};
     runtime_->Frame(kHeadlessFrameTime);
     ui.PointerUp(id, at);
+    touches.clear();
     runtime_->Frame(kHeadlessFrameTime);
-    Ok(what);
+    // "reaches" names what the press must land on (null: nothing), as a check of the layout.
+    if (step.contains("reaches") && step["reaches"] != (target ? json(reached) : json(nullptr)))
+      return Fail(what, "the press reached " + reached + ", not " + step["reaches"].dump());
+    Ok(what + " (reaches " + reached + ")");
   }
 
-  // Each pointer goes down at its first point and moves through the rest, all pointers in the
-  // same frames; each point holds for `frames` frames; all lift at their last points.
+  // Fingers as the window reports them: each pointer goes down at its first point and moves
+  // through the rest, all in the same frames, each point held for `frames` frames; all lift at
+  // their last points. The garage's orbit camera sees them as touches, the widgets as pointers.
   void Drag(const json& step) {
     const json& v = step["drag"];
     const bool many = v[0][0].is_array();
@@ -748,20 +776,28 @@ private:
     std::size_t longest = 0;
     for (const json& path : paths) longest = std::max(longest, path.size());
     auto& ui = engine::UiSystem::Of(*runtime_);
+    auto& touches = game::OrbitInput::Of(*runtime_).touches;
     std::string what = "drag " + std::to_string(paths.size()) + (paths.size() == 1 ? " pointer" : " pointers");
     for (std::size_t p = 0; p < paths.size(); ++p) what += (p == 0 ? " (" : ", ") + Reaches(Point(paths[p][0]));
     what += ")";
+    std::vector<engine::Vec2> last(paths.size());
     for (std::size_t i = 0; i < longest; ++i) {
+      touches.clear();
       for (std::size_t p = 0; p < paths.size(); ++p) {
         const engine::Vec2 at = Point(paths[p][std::min(i, paths[p].size() - 1)]);
         if (i == 0)
           ui.PointerDown(static_cast<int>(p), at);
         else
           ui.PointerMove(static_cast<int>(p), at);
+        touches.push_back({at, i == 0 ? engine::Vec2{} : engine::Vec2{at.x - last[p].x, at.y - last[p].y}});
+        last[p] = at;
       }
-      RunFrames(frames);
+      runtime_->Frame(kHeadlessFrameTime);
+      for (auto& t : touches) t.deltaPosition = {};
+      RunFrames(frames - 1);
     }
-    for (std::size_t p = 0; p < paths.size(); ++p) ui.PointerUp(static_cast<int>(p), Point(paths[p].back()));
+    touches.clear();
+    for (std::size_t p = 0; p < paths.size(); ++p) ui.PointerUp(static_cast<int>(p), last[p]);
     runtime_->Frame(kHeadlessFrameTime);
     Ok(what);
   }
@@ -1025,7 +1061,15 @@ private:
     const std::string property = e.value("property", std::string());
 
     if (kind == "pref") {
-      if (auto v = runtime_->GetPrefs().Value(target)) return std::visit([](const auto& x) { return json(x); }, *v);
+      if (auto v = runtime_->GetPrefs().Value(target))
+        return std::visit(
+            [](const auto& x) {
+              if constexpr (std::is_same_v<std::decay_t<decltype(x)>, float>)
+                return Number(x);
+              else
+                return json(x);
+            },
+            *v);
       // An absent key reads as the type's default, as the game sees it.
       return e.contains("equals") && e["equals"].is_string() ? json("") : json(0);
     }
@@ -1033,7 +1077,14 @@ private:
       auto vars = game::SharedVariables(game::Shared(*runtime_));
       auto var = std::find_if(vars.begin(), vars.end(), [&](const auto& s) { return s.name == target; });
       if (var == vars.end()) return Failed(what, "no shared variable \"" + target + "\"");
-      return std::visit([](auto* p) { return json(*p); }, var->value);
+      return std::visit(
+          [](auto* p) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(*p)>, float>)
+              return Number(*p);
+            else
+              return json(*p);
+          },
+          var->value);
     }
     if (kind == "active" || kind == "activeSelf") {
       engine::SceneObject* o = Object(target, what);
@@ -1084,7 +1135,7 @@ private:
       if (!m) return Failed(what, "no material " + target);
       if (property == "mainTexture") return m->mainTexture ? json(m->mainTexture->name) : json(nullptr);
       if (m->HasColor(property)) return ToJson(engine::FieldScalar(m->GetColor(property)));
-      if (m->HasFloat(property)) return json(m->GetFloat(property));
+      if (m->HasFloat(property)) return Number(m->GetFloat(property));
       return json(nullptr);
     }
     if (kind == "transform") {
@@ -1093,14 +1144,23 @@ private:
       const engine::Transform& t = o->GetTransform();
       const bool component = property.size() > 2 && property[property.size() - 2] == '.';
       const std::string name = component ? property.substr(0, property.size() - 2) : property;
-      const engine::Vec3 v = name == "position"        ? t.Position()
-                             : name == "localPosition" ? t.LocalPosition()
-                             : name == "rotation"      ? t.EulerAngles()
-                             : name == "localRotation" ? t.LocalEulerAngles()
-                             : name == "scale"         ? t.LossyScale()
-                                                       : t.LocalScale();
-      if (!component) return json::array({v.x, v.y, v.z});
-      return json(property.back() == 'x' ? v.x : property.back() == 'y' ? v.y : v.z);
+      engine::Vec3 v = name == "position"        ? t.Position()
+                       : name == "localPosition" ? t.LocalPosition()
+                       : name == "rotation"      ? t.EulerAngles()
+                       : name == "localRotation" ? t.LocalEulerAngles()
+                       : name == "scale"         ? t.LossyScale()
+                                                 : t.LocalScale();
+      // Angles come out of the maths library, whose last bits differ between builds: a
+      // ten-thousandth of a degree keeps reports the same everywhere.
+      if (name == "rotation" || name == "localRotation") {
+        auto snap = [](float a) {
+          const float r = std::round(a * 1e4f) / 1e4f;
+          return r == 360 || r == 0 ? 0.0f : r;
+        };
+        v = {snap(v.x), snap(v.y), snap(v.z)};
+      }
+      if (!component) return Vector(v);
+      return Number(property.back() == 'x' ? v.x : property.back() == 'y' ? v.y : v.z);
     }
     if (kind == "animator") {
       engine::SceneObject* o = Object(target, what);
@@ -1119,7 +1179,7 @@ private:
         return json(animator->GetBool(name));
       }
       if (property == "state") return json(std::string(animator->CurrentState()));
-      return json(property == "stateTime" ? animator->StateTime() : animator->NormalizedTime());
+      return Number(property == "stateTime" ? animator->StateTime() : animator->NormalizedTime());
     }
     if (kind == "sound") {
       engine::SceneObject* o = Object(target, what);
@@ -1129,7 +1189,7 @@ private:
       if (property == "playing") return json(player->IsPlaying());
       if (property == "paused") return json(player->IsPaused());
       if (property == "clip") return player->clip ? json(player->clip->name) : json(nullptr);
-      if (property == "volume") return json(player->volume);
+      if (property == "volume") return Number(player->volume);
       if (property == "mute") return json(player->mute);
       int from = 0;
       if (e.contains("since")) {
@@ -1138,10 +1198,10 @@ private:
       }
       return json(player->OneShotsPlayed() - from);
     }
-    if (kind == "listener") return json(engine::Listener::Of(*runtime_).volume);
+    if (kind == "listener") return Number(engine::Listener::Of(*runtime_).volume);
     if (kind == "time") {
       const engine::Time& time = runtime_->GetTime();
-      if (target == "timeScale") return json(time.timeScale);
+      if (target == "timeScale") return Number(time.timeScale);
       if (target == "time") return json(time.time);
       if (target == "unscaledTime") return json(time.unscaledTime);
       return json(time.frameCount);
@@ -1151,9 +1211,9 @@ private:
       if (target == "fog") return json(r.fog);
       if (target == "fogColor") return ToJson(engine::FieldScalar(r.fogColor));
       if (target == "fogMode") return json(std::string(engine::FogModeName(r.fogMode)));
-      if (target == "fogDensity") return json(r.fogDensity);
-      if (target == "fogStartDistance") return json(r.fogStartDistance);
-      if (target == "fogEndDistance") return json(r.fogEndDistance);
+      if (target == "fogDensity") return Number(r.fogDensity);
+      if (target == "fogStartDistance") return Number(r.fogStartDistance);
+      if (target == "fogEndDistance") return Number(r.fogEndDistance);
       if (target == "ambientLight") return ToJson(engine::FieldScalar(r.ambientLight));
       return r.skybox ? json(r.skybox->name) : json(nullptr);
     }
@@ -1201,6 +1261,7 @@ private:
       if (!value) return false;
       operands.push_back({op, *value});
     }
+    if (e.contains("tolerance")) what += " within " + e["tolerance"].dump();
     return true;
   }
   std::string Described(const json& e, std::string what) {
