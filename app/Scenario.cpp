@@ -94,6 +94,9 @@ json ToJson(const engine::FieldValue& v) {
 // Numbers match within a small tolerance (floats and colour bytes); everything else exactly.
 // A tolerance given replaces the small one, as an absolute difference.
 bool Matches(const json& expected, const json& found, std::optional<double> tolerance) {
+  // Whole numbers on both sides (coins, counts) must be equal: 70005 coins are not 70000.
+  if (expected.is_number_integer() && found.is_number_integer() && !tolerance)
+    return expected.get<long long>() == found.get<long long>();
   if (expected.is_number() && found.is_number()) {
     const double e = expected.get<double>(), f = found.get<double>();
     return std::fabs(e - f) <= tolerance.value_or(1e-4 * std::max(1.0, std::fabs(e)));
