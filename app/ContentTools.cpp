@@ -128,6 +128,10 @@ void PrintTypeReference(std::ostream& out) {
       out << "\nfields:\n";
       for (const auto& f : info->fields) out << "- `" << f.name << "`: " << FieldDescription(f) << "\n";
     }
+    if (!info->readable.empty()) {
+      out << "\nreadable by scenarios (not scene data):\n";
+      for (const auto& f : info->readable) out << "- `" << f.name << "`: " << FieldDescription(f) << "\n";
+    }
     if (!info->operations.empty()) {
       out << "\noperations:";
       const char* sep = " ";

@@ -31,7 +31,13 @@ std::unique_ptr<engine::Runtime> MakeGameRuntime(const GameOptions& options) {
   Config config = LoadConfig(options.contentDir + "/config.json", startLog);
 
   engine::RuntimeOptions ro;
-  if (!options.memoryPrefs) ro.prefsStorage = OpenPlatformPrefs(options, startLog);
+  if (!options.memoryPrefs) {
+    ro.prefsStorage = OpenPlatformPrefs(options, startLog);
+  } else if (!options.storedPrefs.empty()) {
+    auto stored = std::make_unique<engine::MemoryPrefsStorage>();
+    stored->values = options.storedPrefs;
+    ro.prefsStorage = std::move(stored);
+  }
   ro.seed = options.seed;
   ro.clock = options.clock;
   PlatformLinks links;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@ namespace app {
 struct GameOptions {
   std::optional<std::string> prefsPath;  // default: the user's data directory
   bool memoryPrefs = false;              // keep progress in memory only (tests, scenarios)
+  // What the in-memory store holds at the start: the saves of a run that came before.
+  std::map<std::string, engine::PrefValue, std::less<>> storedPrefs;
   std::string contentDir = "content";
   std::uint32_t seed = 0;
   engine::Clock::Source clock;

@@ -1,27 +1,43 @@
 #include "app/Scenario.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "app/Autoplay.h"
 #include "app/GameRuntime.h"
 #include "app/Headless.h"
 #include "app/ScenarioActions.h"
+#include "app/ScenarioCheck.h"
+#include "app/ScenarioValues.h"
+#include "engine/anim/AnimationController.h"
+#include "engine/audio/Listener.h"
+#include "engine/audio/SoundPlayer.h"
 #include "engine/content/Json.h"
 #include "engine/content/JsonText.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 #include "game/career/PlayerScript.h"
+#include "game/garage/OrbitInput.h"
 #include "game/parking/GamePlayParking.h"
 #include "game/state/Shared.h"
 #include "game/state/SharedStateTable.h"
 #include "packages/ads/AdServices.h"
+#include "packages/share/ShareBridge.h"
 #include "packages/vehicle/VehicleController.h"
 
 namespace app {
@@ -29,17 +45,32 @@ namespace app {
 namespace {
 
 using json = nlohmann::json;
+using namespace scenario;
 
 // ---- Reading values -------------------------------------------------------------------
+
+// A float as the shortest decimal that reads back as the same float: 2.6, not 2.5999999046.
+json Number(float f) {
+  if (!std::isfinite(f)) return json(f);
+  char text[32];
+  for (int digits = 6; digits < 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(f));
+    if (std::strtof(text, nullptr) == f) return json(std::strtod(text, nullptr));
+  }
+  return json(f);
+}
+json Vector(engine::Vec3 v) { return json::array({Number(v.x), Number(v.y), Number(v.z)}); }
 
 json ToJson(const engine::FieldScalar& s) {
   return std::visit(
       [](const auto& v) -> json {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, engine::Vec3>)
-          return json::array({v.x, v.y, v.z});
+          return Vector(v);
         else if constexpr (std::is_same_v<V, engine::Color>)
-          return json::array({v.r * 255.0f, v.g * 255.0f, v.b * 255.0f, v.a * 255.0f});
+          return json::array({Number(v.r * 255.0f), Number(v.g * 255.0f), Number(v.b * 255.0f), Number(v.a * 255.0f)});
+        else if constexpr (std::is_same_v<V, float>)
+          return Number(v);
         else if constexpr (std::is_same_v<V, engine::SceneObject*>)
           return v ? json(v->Path()) : json(nullptr);
         else if constexpr (std::is_same_v<V, engine::Behaviour*>)
@@ -63,152 +94,31 @@ json ToJson(const engine::FieldValue& v) {
 }
 
 // Numbers match within a small tolerance (floats and colour bytes); everything else exactly.
-bool Matches(const json& expected, const json& found) {
+// A tolerance given replaces the small one, as an absolute difference.
+bool Matches(const json& expected, const json& found, std::optional<double> tolerance) {
+  // Whole numbers on both sides (coins, counts) must be equal: 70005 coins are not 70000.
+  if (expected.is_number_integer() && found.is_number_integer() && !tolerance)
+    return expected.get<long long>() == found.get<long long>();
   if (expected.is_number() && found.is_number()) {
     const double e = expected.get<double>(), f = found.get<double>();
-    return std::fabs(e - f) <= 1e-4 * std::max(1.0, std::fabs(e));
+    return std::fabs(e - f) <= tolerance.value_or(1e-4 * std::max(1.0, std::fabs(e)));
   }
   if (expected.is_array() && found.is_array()) {
     if (expected.size() != found.size()) return false;
     for (std::size_t i = 0; i < expected.size(); ++i)
-      if (!Matches(expected[i], found[i])) return false;
+      if (!Matches(expected[i], found[i], tolerance)) return false;
     return true;
   }
   return expected == found;
 }
 
-// ---- The scenario file ----------------------------------------------------------------
-
-struct Broken {
-  std::string location;
-  std::string reason;
-};
-
-// Steps that take "seconds" as their time limit come first, so that key names them.
-const char* const kStepKinds[] = {"drive", "autoplay", "frames",    "seconds",   "press",
-                                  "call",  "move",     "timeScale", "clock",     "advanceClock",
-                                  "prefs", "shared",   "load",      "sceneFile", "expect"};
-const char* const kExpectKinds[] = {"pref",     "shared", "active", "text",       "value", "field",
-                                    "material", "log",    "scene",  "buildIndex", "link",  "ads"};
-
-std::string StepKind(const json& step) {
-  for (const char* kind : kStepKinds)
-    if (step.contains(kind)) return kind;
-  return {};
-}
-
-std::string ExpectKind(const json& expect) {
-  for (const char* kind : kExpectKinds)
-    if (expect.contains(kind)) return kind;
-  return {};
-}
-
-// Numbers the runner hands to the game as float or int must fit them.
-bool IsFloat(const json& n) {
-  return n.is_number() && std::isfinite(n.get<double>()) &&
-         std::fabs(n.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
-}
-bool IsInt(const json& n) {
-  if (n.is_number_unsigned())
-    return n.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
-  return n.is_number_integer() && n.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-         n.get<std::int64_t>() <= std::numeric_limits<int>::max();
-}
-bool InRange(const json& n, double low, double high) {
-  return n.is_number() && n.get<double>() >= low && n.get<double>() <= high;
-}
-// Game time one step may run, and how far the clock may move at once (the calendar's span).
-constexpr double kMostSeconds = 1e6;
-constexpr double kMostFrames = 1e8;
-constexpr double kMostClockStep = 3e11;
-
-void CheckStep(const json& step, const std::string& at, std::vector<Broken>& broken) {
-  auto need = [&](bool ok, const std::string& what) {
-    if (!ok) broken.push_back({at, what});
-    return ok;
-  };
-  if (!need(step.is_object(), "a step is an object such as {\"frames\": 10}")) return;
-  const std::string kind = StepKind(step);
-  if (!need(!kind.empty(),
-            "unknown step; a step has one of frames, seconds, press, call, move, timeScale, clock, "
-            "advanceClock, prefs, shared, load, sceneFile, drive, autoplay, expect"))
-    return;
-  const json& v = step[kind];
-  if (kind == "frames")
-    need(v.is_number_integer() && InRange(v, 0, kMostFrames), "frames needs a whole number from 0 to 100000000");
-  else if (kind == "seconds")
-    need(InRange(v, 0, kMostSeconds), "seconds needs a number from 0 to 1000000");
-  else if (kind == "advanceClock")
-    need(InRange(v, 0, kMostClockStep), "advanceClock needs a number of seconds from 0 to 3e11");
-  else if (kind == "timeScale")
-    need(InRange(v, 0, 100), "timeScale needs a number from 0 to 100");
-  else if (kind == "press")
-    need(v.is_string(), "press needs the path of a button");
-  else if (kind == "call") {
-    if (need(v.is_string() && v.get<std::string>().find(':') != std::string::npos,
-             "call needs \"path:Type\" of a behaviour"))
-      need(step.contains("op") && step["op"].is_string(), "call needs \"op\", the operation's name");
-    if (step.contains("arg")) need(IsInt(step["arg"]) || step["arg"].is_string(), "arg is a 32-bit int or a string");
-  } else if (kind == "move") {
-    need(v.is_string(), "move needs the path of an object");
-    need(step.contains("to") && step["to"].is_array() && step["to"].size() == 3 &&
-             std::all_of(step["to"].begin(), step["to"].end(), IsFloat),
-         "move needs \"to\": [x, y, z]");
-  } else if (kind == "clock")
-    need(v.is_string() && engine::DateTime::ParseIso(v.get<std::string>()).has_value(),
-         "clock needs a local time \"yyyy-MM-dd HH:mm:ss\"");
-  else if (kind == "prefs" || kind == "shared")
-    need(v.is_object(), kind + " needs an object of names and values");
-  else if (kind == "load")
-    need(v.is_string() || IsInt(v), "load needs a scene name or build index");
-  else if (kind == "sceneFile")
-    need(v.is_string(), "sceneFile needs the path of a scene file");
-  else if (kind == "drive") {
-    need(v.is_string(), "drive needs the path of a vehicle");
-    const bool points = step.contains("through") && step["through"].is_array() && !step["through"].empty() &&
-                        std::all_of(step["through"].begin(), step["through"].end(), [](const json& p) {
-                          return p.is_array() && p.size() == 3 && std::all_of(p.begin(), p.end(), IsFloat);
-                        });
-    need(points, "drive needs \"through\": [[x, y, z], ...]");
-    need(step.contains("speed") && InRange(step["speed"], 1e-3, 1000), "drive needs \"speed\" in km/h above 0");
-    need(step.contains("seconds") && InRange(step["seconds"], 1e-3, kMostSeconds),
-         "drive needs \"seconds\", the most it may take");
-  } else if (kind == "autoplay") {
-    std::string why;
-    need(v.is_string() && ParseAutoplayLevel(v.get<std::string>(), why).has_value(),
-         v.is_string() ? why : "autoplay needs a level, \"career:N\" or \"parking:N\"");
-    if (step.contains("seconds"))
-      need(InRange(step["seconds"], 1e-3, kMostSeconds),
-           "autoplay \"seconds\" is the most game time it may take, above 0");
-  } else if (kind == "expect") {
-    if (!need(v.is_object(), "expect needs an object such as {\"pref\": \"coins\", \"equals\": 500}")) return;
-    const std::string what = ExpectKind(v);
-    if (!need(!what.empty(),
-              "unknown expectation; one of pref, shared, active, text, value, field, material, log, "
-              "scene, buildIndex, link"))
-      return;
-    if (what == "ads")
-      need(v[what].is_string() ||
-               (v[what].is_array() && v.contains("inOrder") && v["inOrder"] == true &&
-                std::all_of(v[what].begin(), v[what].end(), [](const json& t) { return t.is_string(); })),
-           "ads needs a call text (with an optional \"count\"), \"visible\" with \"equals\", or an array of call texts "
-           "with \"inOrder\": true");
-    else if (what == "log" || what == "link")
-      need(v[what].is_string(), what + " needs a text");
-    else if (what == "scene")
-      need(v[what].is_string(), "scene needs a scene name");
-    else if (what == "buildIndex")
-      need(v[what].is_number_integer(), "buildIndex needs a whole number");
-    else {
-      need(v[what].is_string(), what + " needs a name or path");
-      need(v.contains("equals"), what + " needs \"equals\"");
-      if (what == "material") need(v.contains("property") && v["property"].is_string(), "material needs \"property\"");
-    }
-    if (v.contains("count")) need(v["count"].is_number_integer(), "count needs a whole number");
-  }
-}
-
 // ---- Running --------------------------------------------------------------------------
+
+// The text of an operand for the report: expressions with what they came to.
+std::string OperandText(const json& written, const json& resolved) {
+  if (written == resolved) return resolved.dump();
+  return written.dump() + " (" + resolved.dump() + ")";
+}
 
 class Runner {
 public:
@@ -219,17 +129,16 @@ public:
     const json preset = doc_.value("preset", json::object());
     if (preset.contains("clock")) clock_.Set(*engine::DateTime::ParseIso(preset["clock"].get<std::string>()));
 
-    GameOptions game = QuietOptions(options_.contentDir);
-    game.seed = preset.value("seed", 1u);
-    game.clock = clock_.AsSource();
-    game.echoLog = options_.echoLog;
-    runtime_ = MakeGameRuntime(game);
-    logSeen_ = runtime_->GetLog().Lines().size();
+    game_ = QuietOptions(options_.contentDir);
+    game_.seed = preset.value("seed", 1u);
+    game_.clock = clock_.AsSource();
+    game_.echoLog = options_.echoLog;
+    StartRuntime();
 
     out_ << "scenario " << path_ << "\n";
     if (preset.contains("prefs") && !SetPrefs(preset["prefs"], "preset")) return Finish();
     if (preset.contains("shared") && !SetShared(preset["shared"], "preset")) return Finish();
-    if (preset.contains("ads") && !SetAds(preset["ads"])) return Finish();
+    if (preset.contains("ads") && !SetAds(preset["ads"], "preset")) return Finish();
 
     if (doc_.contains("sceneFile")) {
       std::string why;
@@ -248,6 +157,7 @@ public:
     try {
       for (std::size_t i = 0; i < steps.size(); ++i) {
         step_ = static_cast<int>(i + 1);
+        stepFailed_ = false;
         RunStep(steps[i]);
         ReportLog();
       }
@@ -269,10 +179,25 @@ private:
     return failures_ == 0 ? 0 : 1;
   }
 
-  void Ok(const std::string& what) { out_ << "  " << step_ << ". " << what << " ... ok\n"; }
+  // Inside a repeat only failures are printed, with the round and the step of the round.
+  void Ok(const std::string& what) {
+    if (rounds_.empty()) out_ << "  " << step_ << ". " << what << " ... ok\n";
+  }
   void Fail(const std::string& what, const std::string& why) {
-    ++failures_;
-    out_ << "  " << step_ << ". " << what << " ... FAILED: " << why << "\n";
+    if (!stepFailed_) ++failures_;
+    stepFailed_ = true;
+    out_ << "  " << step_ << ". " << RoundText() << what << " ... FAILED: " << why << "\n";
+  }
+  std::string RoundText() const {
+    std::string text;
+    for (const auto& [round, step] : rounds_)
+      text += "round " + std::to_string(round) + " step " + std::to_string(step) + ": ";
+    return text;
+  }
+
+  void StartRuntime() {
+    runtime_ = MakeGameRuntime(game_);
+    logSeen_ = runtime_->GetLog().Lines().size();
   }
 
   // Warnings and errors of the game reach the report; the rest only with echo.
@@ -340,22 +265,26 @@ private:
   }
 
   // Simulation settings of the ad services ("videoFill": false, "rewardedResult": "skipped").
-  bool SetAds(const json& values) {
+  bool SetAds(const json& values, const std::string& what) {
     auto& ads = packages::AdServices::Of(*runtime_);
     for (auto it = values.begin(); it != values.end(); ++it) {
       std::string why;
       const std::string text = it->is_string() ? it->get<std::string>() : it->dump();
       if (!ads.Configure(it.key(), text, why)) {
-        Fail("preset ads", "\"" + it.key() + "\": " + why);
+        Fail(what + " ads", "\"" + it.key() + "\": " + why);
         return false;
       }
+      adSettings_[it.key()] = *it;  // the services start so again after a restart
     }
     return true;
   }
 
   engine::SceneObject* Object(const std::string& path, const std::string& what) {
     engine::SceneObject* o = runtime_->Find(path);
-    if (!o) Fail(what, "no object at " + path);
+    if (!o)
+      Fail(what, "no object at " + path);
+    else
+      seen_.insert(path);
     return o;
   }
 
@@ -368,15 +297,18 @@ private:
     return b;
   }
 
+  void RunFrames(long long frames) {
+    for (long long i = 0; i < frames; ++i) runtime_->Frame(kHeadlessFrameTime);
+  }
+
   void RunStep(const json& step) {
     const std::string kind = StepKind(step);
     const json& v = step[kind];
     if (kind == "frames") {
-      for (long long i = 0; i < v.get<long long>(); ++i) runtime_->Frame(kHeadlessFrameTime);
+      RunFrames(v.get<long long>());
       Ok("frames " + v.dump());
     } else if (kind == "seconds") {
-      const auto frames = std::llround(v.get<double>() / kHeadlessFrameTime);
-      for (long long i = 0; i < frames; ++i) runtime_->Frame(kHeadlessFrameTime);
+      RunFrames(std::llround(v.get<double>() / kHeadlessFrameTime));
       Ok("seconds " + v.dump());
     } else if (kind == "press") {
       const std::string what = "press " + v.get<std::string>();
@@ -402,6 +334,14 @@ private:
         else
           Fail(what, "no operation " + step["op"].get<std::string>() + " on " + b->Type().name);
       }
+    } else if (kind == "enable" || kind == "disable") {
+      const std::string what = kind + " " + v.get<std::string>();
+      if (engine::Behaviour* b = BehaviourAt(v.get<std::string>(), what)) {
+        b->SetEnabled(kind == "enable");
+        Ok(what);
+      }
+    } else if (kind == "set") {
+      SetField(v.get<std::string>(), step["to"]);
     } else if (kind == "move") {
       const std::string what = "move " + v.get<std::string>() + " to " + step["to"].dump();
       if (engine::SceneObject* o = Object(v.get<std::string>(), what)) {
@@ -409,6 +349,13 @@ private:
             {step["to"][0].get<float>(), step["to"][1].get<float>(), step["to"][2].get<float>()});
         Ok(what);
       }
+    } else if (kind == "tap") {
+      Tap(step);
+    } else if (kind == "drag") {
+      Drag(step);
+    } else if (kind == "screen") {
+      SetScreen(step);
+      Ok("screen " + v.dump() + (step.contains("safeArea") ? " safe area " + step["safeArea"].dump() : ""));
     } else if (kind == "timeScale") {
       runtime_->GetTime().timeScale = v.get<float>();
       Ok("time scale " + v.dump());
@@ -422,6 +369,8 @@ private:
       if (SetPrefs(v, "set")) Ok("set prefs " + v.dump());
     } else if (kind == "shared") {
       if (SetShared(v, "set")) Ok("set shared " + v.dump());
+    } else if (kind == "ads") {
+      if (SetAds(v, "set")) Ok("set ads " + v.dump());
     } else if (kind == "load") {
       if (v.is_string())
         runtime_->GetScenes().Load(v.get<std::string>());
@@ -439,8 +388,279 @@ private:
         Ok("scene file " + v.get<std::string>());
       else
         Fail("scene file " + v.get<std::string>(), why);
+    } else if (kind == "restart") {
+      Restart();
+    } else if (kind == "mark") {
+      Mark(v.get<std::string>());
+      Ok("mark " + v.get<std::string>());
+    } else if (kind == "capture") {
+      const std::string name = v.get<std::string>();
+      const std::string what = "capture " + name + " from " + step["from"].dump();
+      if (auto found = Read(step["from"], what)) {
+        captures_[name] = *found;
+        Ok(what + " = " + found->dump());
+      }
+    } else if (kind == "repeat") {
+      Repeat(step);
     } else if (kind == "expect") {
       Expect(v);
+    }
+  }
+
+  // ---- Pointers and the screen --------------------------------------------------------
+
+  static engine::Vec2 Point(const json& p) { return {p[0].get<float>(), p[1].get<float>()}; }
+
+  std::string Reaches(engine::Vec2 at) {
+    engine::SceneObject* target = engine::UiSystem::Of(*runtime_).TargetAt(at);
+    return target ? "reaches " + target->Path() : "reaches nothing";
+  }
+
+  // A finger down, a frame, up at the same place, a frame: the pointer routing decides what it hits.
+  void Tap(const json& step) {
+    const json& v = step["tap"];
+    const int id = step.value("pointer", 0);
+    engine::Vec2 at;
+    std::string what = "tap " + (v.is_string() ? v.get<std::string>() : v.dump());
+    if (v.is_string()) {
+      engine::SceneObject* o = Object(v.get<std::string>(), what);
+      if (!o) return;
+      const engine::Rect r = engine::ScreenRectOf(*o);
+      at = {r.x + r.width / 2, r.y + r.height / 2};
+    } else {
+      at = Point(v);
+    }
+    auto& ui = engine::UiSystem::Of(*runtime_);
+    engine::SceneObject* target = ui.TargetAt(at);
+    const std::string reached = target ? target->Path() : "nothing";
+    auto& touches = game::OrbitInput::Of(*runtime_).touches;
+    ui.PointerDown(id, at);
+    touches = {{at, {}}};
+    runtime_->Frame(kHeadlessFrameTime);
+    ui.PointerUp(id, at);
+    touches.clear();
+    runtime_->Frame(kHeadlessFrameTime);
+    // "reaches" names what the press must land on (null: nothing), as a check of the layout.
+    if (step.contains("reaches") && step["reaches"] != (target ? json(reached) : json(nullptr)))
+      return Fail(what, "the press reached " + reached + ", not " + step["reaches"].dump());
+    Ok(what + " (reaches " + reached + ")");
+  }
+
+  // Fingers as the window reports them: each pointer goes down at its first point and moves
+  // through the rest, all in the same frames, each point held for `frames` frames; all lift at
+  // their last points. The garage's orbit camera sees them as touches, the widgets as pointers.
+  void Drag(const json& step) {
+    const json& v = step["drag"];
+    const bool many = v[0][0].is_array();
+    const json paths = many ? v : json::array({v});
+    const long long frames = step.value("frames", 1);
+    std::size_t longest = 0;
+    for (const json& path : paths) longest = std::max(longest, path.size());
+    auto& ui = engine::UiSystem::Of(*runtime_);
+    auto& touches = game::OrbitInput::Of(*runtime_).touches;
+    std::string what = "drag " + std::to_string(paths.size()) + (paths.size() == 1 ? " pointer" : " pointers");
+    for (std::size_t p = 0; p < paths.size(); ++p) what += (p == 0 ? " (" : ", ") + Reaches(Point(paths[p][0]));
+    what += ")";
+    std::vector<engine::Vec2> last(paths.size());
+    for (std::size_t i = 0; i < longest; ++i) {
+      touches.clear();
+      for (std::size_t p = 0; p < paths.size(); ++p) {
+        const engine::Vec2 at = Point(paths[p][std::min(i, paths[p].size() - 1)]);
+        if (i == 0)
+          ui.PointerDown(static_cast<int>(p), at);
+        else
+          ui.PointerMove(static_cast<int>(p), at);
+        touches.push_back({at, i == 0 ? engine::Vec2{} : engine::Vec2{at.x - last[p].x, at.y - last[p].y}});
+        last[p] = at;
+      }
+      runtime_->Frame(kHeadlessFrameTime);
+      for (auto& t : touches) t.deltaPosition = {};
+      RunFrames(frames - 1);
+    }
+    touches.clear();
+    for (std::size_t p = 0; p < paths.size(); ++p) ui.PointerUp(static_cast<int>(p), last[p]);
+    runtime_->Frame(kHeadlessFrameTime);
+    Ok(what);
+  }
+
+  void SetScreen(const json& step) {
+    screen_ = step;
+    auto& ui = engine::UiSystem::Of(*runtime_);
+    ui.SetScreenSize(step["screen"][0].get<int>(), step["screen"][1].get<int>());
+    const json area = step.value("safeArea", json::object());
+    ui.SetSafeArea(
+        {area.value("left", 0.0f), area.value("right", 0.0f), area.value("top", 0.0f), area.value("bottom", 0.0f)});
+  }
+
+  // ---- Fields, runs and rounds --------------------------------------------------------
+
+  // A field's new value from JSON, as the scenario writes what it reads: references as paths,
+  // assets as names, colours as bytes, vectors as [x, y, z].
+  std::string ToScalar(const engine::FieldInfo& f, const json& v, engine::FieldScalar& out) {
+    using engine::FieldKind;
+    switch (f.kind) {
+      case FieldKind::Bool:
+        if (!v.is_boolean()) return "needs true or false";
+        out = v.get<bool>();
+        return {};
+      case FieldKind::Int:
+        if (!IsInt(v)) return "needs a 32-bit whole number";
+        out = v.get<int>();
+        return {};
+      case FieldKind::Float:
+        if (!IsFloat(v)) return "needs a number within float range";
+        out = v.get<float>();
+        return {};
+      case FieldKind::String:
+        if (!v.is_string()) return "needs a text";
+        out = v.get<std::string>();
+        return {};
+      case FieldKind::Vec3:
+        if (!(v.is_array() && v.size() == 3 && std::all_of(v.begin(), v.end(), IsFloat))) return "needs [x, y, z]";
+        out = engine::Vec3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+        return {};
+      case FieldKind::Color:
+        if (!(v.is_array() && v.size() == 4 &&
+              std::all_of(v.begin(), v.end(), [](const json& c) { return InRange(c, 0, 255); })))
+          return "needs [r, g, b, a] bytes from 0 to 255";
+        out = engine::Color{v[0].get<float>() / 255, v[1].get<float>() / 255, v[2].get<float>() / 255,
+                            v[3].get<float>() / 255};
+        return {};
+      case FieldKind::Object:
+        if (v.is_null()) {
+          out = static_cast<engine::SceneObject*>(nullptr);
+          return {};
+        }
+        if (!v.is_string()) return "needs the path of an object or null";
+        if (auto* o = runtime_->Find(v.get<std::string>())) {
+          out = o;
+          return {};
+        }
+        return "no object at " + v.get<std::string>();
+      case FieldKind::Behaviour: {
+        if (v.is_null()) {
+          out = static_cast<engine::Behaviour*>(nullptr);
+          return {};
+        }
+        if (!IsBehaviourRef(v)) return "needs \"path:Type\" of a behaviour or null";
+        const std::string ref = v.get<std::string>();
+        const auto colon = ref.rfind(':');
+        auto* o = runtime_->Find(ref.substr(0, colon));
+        auto* b = o ? o->GetByTypeName(ref.substr(colon + 1)) : nullptr;
+        if (!b) return "no " + ref;
+        out = b;
+        return {};
+      }
+      case FieldKind::Asset: {
+        if (v.is_null()) {
+          out = static_cast<engine::Asset*>(nullptr);
+          return {};
+        }
+        if (!v.is_string() || f.refType.empty())
+          return "needs the name of a " + (f.refType.empty() ? "known asset" : f.refType);
+        if (auto* a = runtime_->GetAssets().Find(f.refType, v.get<std::string>())) {
+          out = a;
+          return {};
+        }
+        return "no " + f.refType + " \"" + v.get<std::string>() + "\"";
+      }
+      case FieldKind::Binding: return "operation bindings are set in scene data only";
+    }
+    return "cannot be set";
+  }
+
+  void SetField(const std::string& target, const json& to) {
+    const std::string what = "set " + target + " to " + to.dump();
+    const auto dot = target.rfind('.');
+    engine::Behaviour* b = BehaviourAt(target.substr(0, dot), what);
+    if (!b) return;
+    const std::string name = target.substr(dot + 1);
+    const engine::FieldInfo* f = b->Type().Field(name);
+    if (!f) {
+      if (b->Type().Readable(name)) return Fail(what, b->Type().name + "." + name + " is for reading only");
+      return Fail(what, b->Type().name + " has no field " + name);
+    }
+    engine::FieldValue value{f->array, {}};
+    const json items = f->array ? to : json::array({to});
+    if (f->array && !to.is_array()) return Fail(what, name + " is an array: it needs [...]");
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      engine::FieldScalar s;
+      const std::string why = ToScalar(*f, items[i], s);
+      if (!why.empty()) return Fail(what, (f->array ? "item " + std::to_string(i) + " " : name + " ") + why);
+      value.items.push_back(std::move(s));
+    }
+    const std::string why = f->set(*b, value);
+    if (why.empty())
+      Ok(what);
+    else
+      Fail(what, why);
+  }
+
+  // The run ends as the process would (the store saved and closed); a fresh run starts on the
+  // same stored data and opens the main menu. Everything the old run recorded is gone.
+  void Restart() {
+    const std::string what = "restart";
+    runtime_->GetPrefs().Save();
+    auto* stored = dynamic_cast<engine::MemoryPrefsStorage*>(&runtime_->GetPrefs().Storage());
+    game_.storedPrefs = stored ? stored->values : decltype(game_.storedPrefs){};
+    runtime_.reset();
+    StartRuntime();
+    marks_.clear();
+    std::string why;
+    if (!adSettings_.empty() && !SetAds(json(adSettings_), "restart")) return;
+    if (screen_.is_object()) SetScreen(screen_);
+    if (OpenFirstScene(*runtime_, std::nullopt, why))
+      Ok(what + " (store saved and closed; a fresh run opens " + runtime_->GetScenes().ActiveName() + ")");
+    else
+      Fail(what, why);
+  }
+
+  // The one-shots every sound player has played so far, to count later ones from.
+  void Mark(const std::string& name) {
+    auto& counts = marks_[name];
+    counts.clear();
+    std::vector<engine::SceneObject*> objects;
+    for (engine::Scene* s : {&runtime_->ActiveScene(), &runtime_->KeptScene()})
+      for (std::size_t i = 0; i < s->RootCount(); ++i) objects.push_back(&s->Root(i));
+    while (!objects.empty()) {
+      engine::SceneObject* o = objects.back();
+      objects.pop_back();
+      if (auto* player = o->Get<engine::SoundPlayer>()) counts[o->Serial()] = player->OneShotsPlayed();
+      for (std::size_t i = 0; i < o->ChildCount(); ++i) objects.push_back(&o->Child(i));
+    }
+  }
+
+  // The steps of one round, `repeat` times; the first round with a failure is the last.
+  void Repeat(const json& step) {
+    const int rounds = step["repeat"].get<int>();
+    const json& steps = step["steps"];
+    const bool memory = step.value("memory", false);
+    const auto before = ResidentMegabytes();
+    int round = 1;
+    for (; round <= rounds && !stepFailed_; ++round)
+      for (std::size_t i = 0; i < steps.size(); ++i) {
+        rounds_.emplace_back(round, static_cast<int>(i + 1));
+        RunStep(steps[i]);
+        rounds_.pop_back();
+        ReportLog();
+      }
+    const std::string what = "repeat " + std::to_string(rounds) + " x " + std::to_string(steps.size()) +
+                             (steps.size() == 1 ? " step" : " steps");
+    if (stepFailed_) {
+      out_ << "     stopped after round " << round - 1 << " of " << rounds << "\n";
+    } else {
+      Ok(what);
+    }
+    if (memory) {
+      const auto after = ResidentMegabytes();
+      std::ostringstream line;
+      line.setf(std::ios::fixed);
+      line.precision(1);
+      if (before && after)
+        line << "     memory: resident " << *before << " MB before, " << *after << " MB after";
+      else
+        line << "     memory: this system does not tell the resident size";
+      out_ << line.str() << "\n";
     }
   }
 
@@ -502,108 +722,359 @@ private:
       Fail(took.str(), result.why);
   }
 
-  void Compare(const std::string& what, const json& expected, const json& found) {
-    if (Matches(expected, found))
-      Ok(what);
-    else
-      Fail(what, "expected " + expected.dump() + ", found " + found.dump());
+  // ---- Readings and expectations ------------------------------------------------------
+
+  // What the expectation's key names, for the report.
+  static std::string Target(const json& e, const std::string& kind) {
+    std::string target = e[kind].is_string() ? e[kind].get<std::string>() : e[kind].dump();
+    if (e.contains("parameter") && e["parameter"].is_string())
+      target += " parameter " + e["parameter"].get<std::string>();
+    if (e.contains("property") && e["property"].is_string()) target += " " + e["property"].get<std::string>();
+    if (e.contains("since") && e["since"].is_string()) target += " since " + e["since"].get<std::string>();
+    return target;
   }
 
-  void Expect(const json& e) {
+  // The value an expectation or a capture reads, in the form expectations write it; nothing
+  // (after the failure is reported) when there is nothing to read.
+  std::optional<json> Read(const json& e, const std::string& what) {
     const std::string kind = ExpectKind(e);
-    const json expected = e.value("equals", json());
-    const std::string target = e[kind].is_string() ? e[kind].get<std::string>() : e[kind].dump();
-    const std::string what = "expect " + kind + " " + target + (e.contains("equals") ? " = " + expected.dump() : "");
-    auto& prefs = runtime_->GetPrefs();
+    const std::string target = e[kind].is_string() ? e[kind].get<std::string>() : std::string();
+    const std::string property = e.value("property", std::string());
 
     if (kind == "pref") {
-      json found;
-      if (!prefs.HasKey(target))
-        found = nullptr;
-      else if (expected.is_string())
-        found = prefs.GetString(target);
-      else if (expected.is_number_float())
-        found = prefs.GetFloat(target);
-      else
-        found = prefs.GetInt(target);
+      if (auto v = runtime_->GetPrefs().Value(target))
+        return std::visit(
+            [](const auto& x) {
+              if constexpr (std::is_same_v<std::decay_t<decltype(x)>, float>)
+                return Number(x);
+              else
+                return json(x);
+            },
+            *v);
       // An absent key reads as the type's default, as the game sees it.
-      if (found.is_null()) found = expected.is_string() ? json("") : json(0);
-      Compare(what, expected, found);
-    } else if (kind == "shared") {
+      return e.contains("equals") && e["equals"].is_string() ? json("") : json(0);
+    }
+    if (kind == "shared") {
       auto vars = game::SharedVariables(game::Shared(*runtime_));
       auto var = std::find_if(vars.begin(), vars.end(), [&](const auto& s) { return s.name == target; });
-      if (var == vars.end()) return Fail(what, "no shared variable \"" + target + "\"");
-      Compare(what, expected, std::visit([](auto* p) { return json(*p); }, var->value));
-    } else if (kind == "active") {
-      if (engine::SceneObject* o = Object(target, what)) Compare(what, expected, o->ActiveInHierarchy());
-    } else if (kind == "text" || kind == "value") {
+      if (var == vars.end()) return Failed(what, "no shared variable \"" + target + "\"");
+      return std::visit(
+          [](auto* p) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(*p)>, float>)
+              return Number(*p);
+            else
+              return json(*p);
+          },
+          var->value);
+    }
+    if (kind == "active" || kind == "activeSelf") {
       engine::SceneObject* o = Object(target, what);
-      if (!o) return;
+      if (!o) return std::nullopt;
+      return json(kind == "active" ? o->ActiveInHierarchy() : o->ActiveSelf());
+    }
+    if (kind == "enabled") {
+      engine::Behaviour* b = BehaviourAt(target, what);
+      if (!b) return std::nullopt;
+      return json(b->Enabled());
+    }
+    if (kind == "destroyed") {
+      engine::SceneObject* o = runtime_->Find(target);
+      if (o && !o->IsDestroyPending()) {
+        seen_.insert(target);
+        return json(false);
+      }
+      if (!seen_.count(target))
+        return Failed(what, "no object was ever seen at " + target + " (a step or expectation names it first)");
+      return json(true);
+    }
+    if (kind == "text" || kind == "value") {
+      engine::SceneObject* o = Object(target, what);
+      if (!o) return std::nullopt;
       const char* const names[] = {"text", "value", "fillAmount", "isOn"};
       for (const char* name : names) {
         if (kind == "text" && std::string_view(name) != "text") continue;
         if (kind == "value" && std::string_view(name) == "text") continue;
         for (const auto& c : o->Components())
-          if (const engine::FieldInfo* f = c->Type().Field(name)) return Compare(what, expected, ToJson(f->get(*c)));
+          if (const engine::FieldInfo* f = c->Type().Field(name)) return ToJson(f->get(*c));
       }
-      Fail(what, "nothing on " + target + " has a " + kind);
-    } else if (kind == "field") {
+      return Failed(what, "nothing on " + target + " has a " + kind);
+    }
+    if (kind == "field") {
       const auto dot = target.rfind('.');
       if (dot == std::string::npos || target.find(':') == std::string::npos || dot < target.find(':'))
-        return Fail(what, "field needs \"path:Type.field\"");
+        return Failed(what, "field needs \"path:Type.field\"");
       engine::Behaviour* b = BehaviourAt(target.substr(0, dot), what);
-      if (!b) return;
-      const engine::FieldInfo* f = b->Type().Field(target.substr(dot + 1));
-      if (!f) return Fail(what, b->Type().name + " has no field " + target.substr(dot + 1));
-      Compare(what, expected, ToJson(f->get(*b)));
-    } else if (kind == "material") {
-      auto* m = runtime_->GetAssets().Find<engine::Material>(target);
-      if (!m) return Fail(what, "no material " + target);
-      const std::string property = e["property"].get<std::string>();
-      json found;
-      if (property == "mainTexture")
-        found = m->mainTexture ? json(m->mainTexture->name) : json(nullptr);
-      else if (m->HasColor(property))
-        found = ToJson(engine::FieldScalar(m->GetColor(property)));
-      else if (m->HasFloat(property))
-        found = m->GetFloat(property);
-      Compare("expect material " + target + " " + property + " = " + expected.dump(), expected, found);
-    } else if (kind == "log") {
-      const auto count = runtime_->GetLog().Count(target);
-      if (e.contains("count"))
-        Compare(what + " (count)", e["count"], count);
-      else if (count > 0)
-        Ok(what);
-      else
-        Fail(what, "no log line contains it");
-    } else if (kind == "scene") {
-      Compare(what, json(target), runtime_->GetScenes().ActiveName());
-    } else if (kind == "buildIndex") {
-      Compare(what, e[kind], runtime_->GetScenes().ActiveBuildIndex());
-    } else if (kind == "ads") {
-      auto& ads = packages::AdServices::Of(*runtime_);
-      if (e[kind].is_array()) {
-        std::string missing;
-        if (ads.CalledInOrder(e[kind].get<std::vector<std::string>>(), &missing))
-          Ok("expect ad calls in order " + target);
-        else
-          Fail("expect ad calls in order " + target, "not called in this order: " + missing);
-      } else if (target == "visible") {
-        Compare(what, expected, ads.VisibleBanners());
-      } else if (e.contains("count")) {
-        Compare(what + " (count)", e["count"], ads.CountCalls(target));
-      } else if (ads.CountCalls(target) > 0) {
-        Ok(what);
-      } else {
-        Fail(what, "no such ad call");
-      }
-    } else if (kind == "link") {
-      const auto& opened = runtime_->GetLinks().Opened();
-      if (std::find(opened.begin(), opened.end(), target) != opened.end())
-        Ok(what);
-      else
-        Fail(what, "not opened; opened: " + json(opened).dump());
+      if (!b) return std::nullopt;
+      const std::string name = target.substr(dot + 1);
+      const engine::FieldInfo* f = b->Type().Field(name);
+      if (!f) f = b->Type().Readable(name);
+      if (!f) return Failed(what, b->Type().name + " has no field " + name);
+      return ToJson(f->get(*b));
     }
+    if (kind == "material") {
+      auto* m = runtime_->GetAssets().Find<engine::Material>(target);
+      if (!m) return Failed(what, "no material " + target);
+      if (property == "mainTexture") return m->mainTexture ? json(m->mainTexture->name) : json(nullptr);
+      if (m->HasColor(property)) return ToJson(engine::FieldScalar(m->GetColor(property)));
+      if (m->HasFloat(property)) return Number(m->GetFloat(property));
+      return json(nullptr);
+    }
+    if (kind == "transform") {
+      engine::SceneObject* o = Object(target, what);
+      if (!o) return std::nullopt;
+      const engine::Transform& t = o->GetTransform();
+      const bool component = property.size() > 2 && property[property.size() - 2] == '.';
+      const std::string name = component ? property.substr(0, property.size() - 2) : property;
+      engine::Vec3 v = name == "position"        ? t.Position()
+                       : name == "localPosition" ? t.LocalPosition()
+                       : name == "rotation"      ? t.EulerAngles()
+                       : name == "localRotation" ? t.LocalEulerAngles()
+                       : name == "scale"         ? t.LossyScale()
+                                                 : t.LocalScale();
+      // Angles come out of the maths library, whose last bits differ between builds: a
+      // ten-thousandth of a degree keeps reports the same everywhere.
+      if (name == "rotation" || name == "localRotation") {
+        auto snap = [](float a) {
+          const float r = std::round(a * 1e4f) / 1e4f;
+          return r == 360 || r == 0 ? 0.0f : r;
+        };
+        v = {snap(v.x), snap(v.y), snap(v.z)};
+      }
+      if (!component) return Vector(v);
+      return Number(property.back() == 'x' ? v.x : property.back() == 'y' ? v.y : v.z);
+    }
+    if (kind == "animator") {
+      engine::SceneObject* o = Object(target, what);
+      if (!o) return std::nullopt;
+      auto* animator = o->Get<engine::AnimationController>();
+      if (!animator) return Failed(what, "no AnimationController on " + target);
+      if (!animator->controller) return Failed(what, "the AnimationController on " + target + " has no controller");
+      if (e.contains("parameter")) {
+        const std::string name = e["parameter"].get<std::string>();
+        if (animator->controller->FindParameter(name) < 0) {
+          std::vector<std::string> names;
+          for (const auto& p : animator->controller->parameters) names.push_back(p.name);
+          return Failed(what, "no parameter \"" + name + "\"; " + animator->controller->name + " has " +
+                                  (names.empty() ? "none" : Joined(names)));
+        }
+        return json(animator->GetBool(name));
+      }
+      if (property == "state") return json(std::string(animator->CurrentState()));
+      return Number(property == "stateTime" ? animator->StateTime() : animator->NormalizedTime());
+    }
+    if (kind == "sound") {
+      engine::SceneObject* o = Object(target, what);
+      if (!o) return std::nullopt;
+      auto* player = o->Get<engine::SoundPlayer>();
+      if (!player) return Failed(what, "no SoundPlayer on " + target);
+      if (property == "playing") return json(player->IsPlaying());
+      if (property == "paused") return json(player->IsPaused());
+      if (property == "clip") return player->clip ? json(player->clip->name) : json(nullptr);
+      if (property == "volume") return Number(player->volume);
+      if (property == "mute") return json(player->mute);
+      int from = 0;
+      if (e.contains("since")) {
+        const auto& counts = marks_[e["since"].get<std::string>()];
+        if (auto it = counts.find(o->Serial()); it != counts.end()) from = it->second;
+      }
+      return json(player->OneShotsPlayed() - from);
+    }
+    if (kind == "listener") return Number(engine::Listener::Of(*runtime_).volume);
+    if (kind == "time") {
+      const engine::Time& time = runtime_->GetTime();
+      if (target == "timeScale") return Number(time.timeScale);
+      if (target == "time") return json(time.time);
+      if (target == "unscaledTime") return json(time.unscaledTime);
+      return json(time.frameCount);
+    }
+    if (kind == "render") {
+      const engine::RenderSettings& r = engine::RenderSettings::Of(*runtime_);
+      if (target == "fog") return json(r.fog);
+      if (target == "fogColor") return ToJson(engine::FieldScalar(r.fogColor));
+      if (target == "fogMode") return json(std::string(engine::FogModeName(r.fogMode)));
+      if (target == "fogDensity") return Number(r.fogDensity);
+      if (target == "fogStartDistance") return Number(r.fogStartDistance);
+      if (target == "fogEndDistance") return Number(r.fogEndDistance);
+      if (target == "ambientLight") return ToJson(engine::FieldScalar(r.ambientLight));
+      return r.skybox ? json(r.skybox->name) : json(nullptr);
+    }
+    if (kind == "scene") return json(runtime_->GetScenes().ActiveName());
+    if (kind == "buildIndex") return json(runtime_->GetScenes().ActiveBuildIndex());
+    if (kind == "log") return json(runtime_->GetLog().Count(target));
+    if (kind == "link") {
+      const auto& opened = runtime_->GetLinks().Opened();
+      return json(target == "*" ? opened.size()
+                                : static_cast<std::size_t>(std::count(opened.begin(), opened.end(), target)));
+    }
+    if (kind == "ads") {
+      auto& ads = packages::AdServices::Of(*runtime_);
+      if (target == "visible") return json(ads.VisibleBanners());
+      return json(ads.CountCalls(target));
+    }
+    // share
+    auto& share = packages::ShareBridge::Of(*runtime_);
+    if (target == "calls") return json(share.Calls());
+    if (target == "notices") return json(share.Notices());
+    if (target == "clipboard") return share.Recorded() ? json(share.Recorded()->Texts()) : json::array();
+    return json(static_cast<std::size_t>(std::count(share.Calls().begin(), share.Calls().end(), target)));
+  }
+
+  std::optional<json> Failed(const std::string& what, const std::string& why) {
+    Fail(what, why);
+    return std::nullopt;
+  }
+
+  struct Operand {
+    std::string op;
+    json value;
+  };
+  // The operands with their expressions worked out, and their text for the report; false with
+  // the reason when an expression cannot be worked out.
+  bool Operands(const json& e, std::string& what, std::vector<Operand>& operands, std::string& why) {
+    for (const char* op : kOperands) {
+      if (!e.contains(op)) continue;
+      auto value = ResolveExpressions(e[op], captures_, why);
+      const std::string text = value ? OperandText(e[op], *value) : e[op].dump();
+      what += std::string(op) == "equals"    ? " = " + text
+              : std::string(op) == "less"    ? " < " + text
+              : std::string(op) == "greater" ? " > " + text
+                                             : " in " + text;
+      if (!value) return false;
+      operands.push_back({op, *value});
+    }
+    if (e.contains("tolerance")) what += " within " + e["tolerance"].dump();
+    return true;
+  }
+  std::string Described(const json& e, std::string what) {
+    std::vector<Operand> operands;
+    std::string why;
+    Operands(e, what, operands, why);
+    return what;
+  }
+
+  // Every operand against what was found; the first that does not hold says why.
+  void Judge(const json& e, const std::string& kind, std::string what, const json& found) {
+    std::vector<Operand> operands;
+    std::string problem;
+    if (!Operands(e, what, operands, problem)) return Fail(what, problem);
+    const std::optional<double> tolerance =
+        e.contains("tolerance") ? std::optional<double>(e["tolerance"].get<double>()) : std::nullopt;
+    const std::string property = e.value("property", std::string());
+    const bool rotation = kind == "transform" && (property == "rotation" || property == "localRotation");
+    for (const auto& [op, value] : operands) {
+      std::string why;
+      if (op == "equals") {
+        if (rotation && value.is_array() && value.size() == 3 && std::all_of(value.begin(), value.end(), IsFloat)) {
+          const double degrees = RotationApart(value, found);
+          if (degrees > tolerance.value_or(0.01))
+            why = "expected " + value.dump() + ", found " + found.dump() + " (" + Rounded(degrees) + " degrees apart)";
+        } else if (!Matches(value, found, tolerance)) {
+          why = "expected " + value.dump() + ", found " + found.dump();
+        }
+      } else if (!found.is_number()) {
+        why = op + " needs a number; found " + found.dump();
+      } else if (!value.is_number() &&
+                 !(value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number())) {
+        why = op + " needs numbers; it came to " + value.dump();
+      } else {
+        const double f = found.get<double>();
+        if (op == "less" && !(f < value.get<double>()))
+          why = "expected below " + value.dump() + ", found " + found.dump();
+        else if (op == "greater" && !(f > value.get<double>()))
+          why = "expected above " + value.dump() + ", found " + found.dump();
+        else if (op == "between" && !(f >= value[0].get<double>() && f <= value[1].get<double>()))
+          why = "expected from " + value[0].dump() + " to " + value[1].dump() + ", found " + found.dump();
+      }
+      if (!why.empty()) return Fail(what, why);
+    }
+    Ok(what);
+  }
+
+  // Degrees between two rotations given as Euler angles, precise for small angles too.
+  static double RotationApart(const json& a, const json& b) {
+    if (!b.is_array() || b.size() != 3) return 360;
+    const engine::Quat p = engine::Quat::Euler(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
+    const engine::Quat q = engine::Quat::Euler(b[0].get<float>(), b[1].get<float>(), b[2].get<float>());
+    auto apart = [&](double sign) {
+      const double x = p.x - sign * q.x, y = p.y - sign * q.y, z = p.z - sign * q.z, w = p.w - sign * q.w;
+      return std::sqrt(x * x + y * y + z * z + w * w);
+    };
+    const double chord = std::min(apart(1), apart(-1));
+    return 4 * std::asin(std::min(1.0, chord / 2)) * 180 / 3.14159265358979323846;
+  }
+  static std::string Rounded(double v) {
+    std::ostringstream text;
+    text.setf(std::ios::fixed);
+    text.precision(3);
+    text << v;
+    return text.str();
+  }
+
+  bool InOrder(const std::vector<std::string>& calls, const std::vector<std::string>& wanted, std::string& missing) {
+    std::size_t at = 0;
+    for (const auto& want : wanted) {
+      auto it = std::find(calls.begin() + static_cast<std::ptrdiff_t>(at), calls.end(), want);
+      if (it == calls.end()) {
+        missing = want;
+        return false;
+      }
+      at = static_cast<std::size_t>(it - calls.begin()) + 1;
+    }
+    return true;
+  }
+
+  void Expect(const json& e) {
+    const std::string kind = ExpectKind(e);
+    const std::string target = Target(e, kind);
+    const std::string what = "expect " + kind + " " + target;
+
+    if ((kind == "ads" || kind == "share") && e[kind].is_array()) {
+      const std::string line =
+          "expect " + std::string(kind == "ads" ? "ad" : "share") + " calls in order " + e[kind].dump();
+      std::string missing;
+      const auto wanted = e[kind].get<std::vector<std::string>>();
+      const bool held = kind == "ads" ? packages::AdServices::Of(*runtime_).CalledInOrder(wanted, &missing)
+                                      : InOrder(packages::ShareBridge::Of(*runtime_).Calls(), wanted, missing);
+      if (held)
+        Ok(line);
+      else
+        Fail(line, "not called in this order: " + missing);
+      return;
+    }
+    if (kind == "pref" && e.contains("absent")) {
+      const bool absent = !runtime_->GetPrefs().HasKey(e[kind].get<std::string>());
+      const std::string line = what + (e["absent"] == true ? " is absent" : " is stored");
+      if (absent == e["absent"].get<bool>())
+        Ok(line);
+      else if (absent)
+        Fail(line, "it is not stored");
+      else
+        Fail(line, "it is stored: " + Read(e, what)->dump());
+      return;
+    }
+    if (kind == "scene" || kind == "buildIndex") {
+      json found = *Read(e, what);
+      if (Matches(e[kind], found, std::nullopt))
+        Ok(what);
+      else
+        Fail(what, "expected " + e[kind].dump() + ", found " + found.dump());
+      return;
+    }
+    const auto found = Read(e, IsCountKind(kind) ? what : Described(e, what));
+    if (!found) return;
+    const bool list = (kind == "ads" && target == "visible") ||
+                      (kind == "share" && (target == "calls" || target == "notices" || target == "clipboard"));
+    if (!IsCountKind(kind) || list) return Judge(e, kind, what, *found);
+    // A text to count: an exact count, a comparison, or at least once.
+    if (e.contains("count")) return Judge(json{{"equals", e["count"]}}, kind, what + " (count)", *found);
+    if (std::any_of(std::begin(kOperands), std::end(kOperands), [&](const char* op) { return e.contains(op); }))
+      return Judge(e, kind, what + " (count)", *found);
+    if (found->get<long long>() > 0) return Ok(what);
+    if (kind == "log") return Fail(what, "no log line contains it");
+    if (kind == "ads") return Fail(what, "no such ad call");
+    if (kind == "share")
+      return Fail(what, "no such share call; calls: " + json(packages::ShareBridge::Of(*runtime_).Calls()).dump());
+    Fail(what, "not opened; opened: " + json(runtime_->GetLinks().Opened()).dump());
   }
 
   std::string path_;
@@ -611,61 +1082,19 @@ private:
   ScenarioOptions options_;
   std::ostream& out_;
   engine::ManualClock clock_;
+  GameOptions game_;
   std::unique_ptr<engine::Runtime> runtime_;
   std::size_t logSeen_ = 0;
   int step_ = 0;
   int failures_ = 0;
+  bool stepFailed_ = false;
+  std::vector<std::pair<int, int>> rounds_;  // (round, step) of each repeat being run
+  std::map<std::string, json> captures_;
+  std::map<std::string, std::map<std::uint64_t, int>> marks_;  // one-shots played, by player object
+  std::map<std::string, json> adSettings_;
+  json screen_;
+  std::set<std::string> seen_;  // paths an object was found at
 };
-
-}  // namespace
-
-namespace {
-
-// The scenario's JSON when it is well formed and every step is checked; otherwise nothing, with
-// each place and reason printed.
-std::optional<json> ReadScenario(const std::string& path, std::string_view text, std::ostream& out) {
-  json doc;
-  engine::content::JsonTextError error;
-  if (!engine::content::ParseJsonText(text, doc, error)) {
-    out << "scenario " << path << ": " << error.location << ": not valid JSON: " << error.reason << "\n";
-    return std::nullopt;
-  }
-
-  std::vector<Broken> broken;
-  if (!doc.is_object())
-    broken.push_back({"", "a scenario is a JSON object"});
-  else {
-    if (doc.contains("scene") && !doc["scene"].is_string()) broken.push_back({"/scene", "needs a scene name"});
-    if (doc.contains("sceneFile") && !doc["sceneFile"].is_string())
-      broken.push_back({"/sceneFile", "needs a file path"});
-    const json preset = doc.value("preset", json::object());
-    if (!preset.is_object())
-      broken.push_back({"/preset", "needs an object"});
-    else {
-      if (preset.contains("clock") &&
-          !(preset["clock"].is_string() && engine::DateTime::ParseIso(preset["clock"].get<std::string>())))
-        broken.push_back({"/preset/clock", "needs a local time \"yyyy-MM-dd HH:mm:ss\""});
-      if (preset.contains("seed") &&
-          !(preset["seed"].is_number_unsigned() && preset["seed"].get<unsigned long long>() > 0 &&
-            preset["seed"].get<unsigned long long>() <= std::numeric_limits<std::uint32_t>::max()))
-        broken.push_back({"/preset/seed", "needs a whole number from 1 to 4294967295"});
-      for (const char* key : {"prefs", "shared", "ads"})
-        if (preset.contains(key) && !preset[key].is_object())
-          broken.push_back({std::string("/preset/") + key, "needs an object of names and values"});
-    }
-    if (!doc.contains("steps") || !doc["steps"].is_array())
-      broken.push_back({"/steps", "needs an array of steps"});
-    else
-      for (std::size_t i = 0; i < doc["steps"].size(); ++i)
-        CheckStep(doc["steps"][i], "/steps/" + std::to_string(i), broken);
-  }
-  if (!broken.empty()) {
-    for (const auto& b : broken)
-      out << "scenario " << path << ": at " << (b.location.empty() ? "/" : b.location) << ": " << b.reason << "\n";
-    return std::nullopt;
-  }
-  return doc;
-}
 
 }  // namespace
 

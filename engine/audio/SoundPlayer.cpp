@@ -71,6 +71,7 @@ void SoundPlayer::PlayOneShot(SoundClip* oneShot, float volumeScale) {
   if (v && device.State(v) != VoiceState::Stopped) {
     if (paused_) device.SetPaused(v, true);  // a paused player stays silent
     oneShots_.push_back({v, scale});
+    ++oneShotsPlayed_;
   }
 }
 

@@ -54,6 +54,7 @@ public:
   // How loud the player plays: volume, mute and the listener volume together.
   float EffectiveVolume() const;
   int OneShotCount() const { return static_cast<int>(oneShots_.size()); }
+  int OneShotsPlayed() const { return oneShotsPlayed_; }  // started since the player was made
 
   void OnEnable() override;
   void OnDisable() override;
@@ -77,6 +78,7 @@ private:
   bool paused_ = false;
   bool registered_ = false;
   std::vector<OneShot> oneShots_;
+  int oneShotsPlayed_ = 0;
 };
 
 }  // namespace engine

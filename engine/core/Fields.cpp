@@ -28,6 +28,12 @@ const FieldInfo* TypeInfo::Field(std::string_view fieldName) const {
   return nullptr;
 }
 
+const FieldInfo* TypeInfo::Readable(std::string_view readableName) const {
+  for (const auto& f : readable)
+    if (f.name == readableName) return &f;
+  return nullptr;
+}
+
 const OperationInfo* TypeInfo::Operation(std::string_view opName) const {
   for (const auto& o : operations)
     if (o.name == opName) return &o;

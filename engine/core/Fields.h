@@ -65,6 +65,8 @@ struct TypeInfo {
   std::function<std::unique_ptr<Behaviour>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
+  // State the class shows for reading only (tests, tools); never set, not scene data.
+  std::vector<FieldInfo> readable;
   // Which frame steps the class has code of its own for; the frame visits only those classes.
   bool hasStart = true, hasUpdate = true, hasLateUpdate = true;
   // Made by code alone (a spawner's cars), never written in a scene: the content check does not
@@ -73,6 +75,7 @@ struct TypeInfo {
 
   const FieldInfo* Field(std::string_view fieldName) const;
   const OperationInfo* Operation(std::string_view opName) const;
+  const FieldInfo* Readable(std::string_view readableName) const;
 };
 
 namespace detail {
@@ -246,6 +249,22 @@ public:
   // The class is made by code alone; content never names it.
   TypeBuilder& EngineOnly() {
     info_.engineOnly = true;
+    return *this;
+  }
+
+  // A read-only view of private state: `get(const T&)` returns a value of a field type.
+  template <class Get>
+  TypeBuilder& Readable(std::string name, Get get) {
+    using V = std::decay_t<std::invoke_result_t<Get, const T&>>;
+    using Traits = detail::FieldTraits<V>;
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = Traits::S::kind;
+    f.array = Traits::array;
+    f.refType = Traits::S::RefType();
+    f.get = [get](const Behaviour& b) { return Traits::Get(std::invoke(get, static_cast<const T&>(b))); };
+    f.set = [](Behaviour&, const FieldValue&) { return std::string("it is read-only"); };
+    info_.readable.push_back(std::move(f));
     return *this;
   }
 

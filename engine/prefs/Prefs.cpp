@@ -57,6 +57,12 @@ std::string Prefs::GetString(std::string_view key, std::string_view fallback) co
 
 bool Prefs::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
+std::optional<PrefValue> Prefs::Value(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
 void Prefs::SetInt(std::string_view key, int value) { Set(key, value); }
 void Prefs::SetFloat(std::string_view key, float value) { Set(key, value); }
 void Prefs::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }

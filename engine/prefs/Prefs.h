@@ -63,6 +63,7 @@ public:
   float GetFloat(std::string_view key, float fallback = 0.0f) const;
   std::string GetString(std::string_view key, std::string_view fallback = {}) const;
   bool HasKey(std::string_view key) const;
+  std::optional<PrefValue> Value(std::string_view key) const;  // with its stored type
 
   void SetInt(std::string_view key, int value);
   void SetFloat(std::string_view key, float value);

@@ -22,7 +22,9 @@ public:
         .Field("speed", &SkyController::speed)
         .Field("r", &SkyController::r)
         .Field("g", &SkyController::g)
-        .Field("b", &SkyController::b);
+        .Field("b", &SkyController::b)
+        .Readable("exposure", &SkyController::Exposure)
+        .Readable("phase", &SkyController::Count);
   }
 
   void Start() override;

@@ -110,11 +110,13 @@ TEST_F(AudioTest, OneShotsOverlapWithoutTouchingTheMainVoice) {
 
   for (std::size_t i = 0; i < SoundPlayer::kMaxOneShots + 4; ++i) p.PlayOneShot(&thunder);
   EXPECT_EQ(p.OneShotCount(), static_cast<int>(SoundPlayer::kMaxOneShots));
+  EXPECT_EQ(p.OneShotsPlayed(), static_cast<int>(SoundPlayer::kMaxOneShots) + 6) << "every one started counts";
   p.Stop();  // silences every voice of the player
   EXPECT_EQ(p.OneShotCount(), 0);
   EXPECT_FALSE(p.IsPlaying());
   p.PlayOneShot(nullptr);
   EXPECT_TRUE(h.Log().Contains("one-shot without a clip"));
+  EXPECT_EQ(p.OneShotsPlayed(), static_cast<int>(SoundPlayer::kMaxOneShots) + 6) << "a one-shot that did not start";
 }
 
 TEST_F(AudioTest, DisablingOrDeactivatingStopsAndADisabledPlayerDoesNotPlay) {

@@ -22,6 +22,7 @@ public:
   static void Describe(engine::TypeBuilder<Recorder>& t) {
     t.Field("label", &Recorder::label).Field("count", &Recorder::count).Field("speed", &Recorder::speed);
     t.Op("Bump", &Recorder::Bump).Op("Add", &Recorder::Add).Op("Say", &Recorder::Say);
+    t.Readable("updates", [](const Recorder& r) { return r.updates; });
   }
 
   void Awake() override { Note("Awake"); }
@@ -430,6 +431,14 @@ TEST(Fields, TableReadsWritesAndCallsByName) {
   engine::OpBinding binding{&r, "Add", 2};
   EXPECT_TRUE(binding.Invoke());
   EXPECT_EQ(r.count, 15);
+
+  // Private state shown for reading: in its own list, never a scene-data field, never set.
+  ASSERT_NE(type.Readable("updates"), nullptr);
+  EXPECT_EQ(type.Field("updates"), nullptr);
+  r.updates = 4;
+  EXPECT_EQ(std::get<int>(type.Readable("updates")->get(r).items.at(0)), 4);
+  EXPECT_NE(type.Readable("updates")->set(r, {false, {9}}), "");
+  EXPECT_EQ(r.updates, 4);
 }
 
 // Content switches panels with ObjectSwitch: ShowOnly hides the others before showing its own,

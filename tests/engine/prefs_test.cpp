@@ -29,6 +29,7 @@ TEST(Prefs, AbsentKeysReadTheTypeDefaultOrTheFallback) {
   EXPECT_EQ(prefs.GetFloat("Rewardscore", 2.5f), 2.5f);
   EXPECT_EQ(prefs.GetString("tag", "none"), "none");
   EXPECT_FALSE(prefs.HasKey("coins"));
+  EXPECT_FALSE(prefs.Value("coins").has_value());
   EXPECT_EQ(Memory(prefs).writes, 0);
 }
 
@@ -49,6 +50,7 @@ TEST(Prefs, AKeyHoldsOneTypeAndAnotherTypeReadsTheFallback) {
   EXPECT_EQ(prefs.GetString("k", "x"), "x");
   EXPECT_EQ(prefs.GetFloat("k"), 5.0f);
   EXPECT_EQ(Memory(prefs).values.at("k"), PrefValue(5.0f));
+  EXPECT_EQ(prefs.Value("k"), PrefValue(5.0f)) << "read with the type it is stored with";
 }
 
 TEST(Prefs, ReadsComeFromWhatTheStorageHeldAndWhatWasWritten) {
