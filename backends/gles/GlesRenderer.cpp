@@ -103,14 +103,6 @@ bool TwoSided(engine::MeshPrimitive primitive) {
   return primitive == engine::MeshPrimitive::Plane || primitive == engine::MeshPrimitive::Quad;
 }
 
-// The longest side of a flat primitive's cell. Chromium's software rasteriser (SwiftShader, what
-// a browser without a usable GPU draws with) works out depth across a clipped triangle from the
-// triangle's own corners, rounded to a sixteenth of a pixel; a corner far behind the eye lands
-// near the horizon, and over the whole 1200 m ground the depth near the bus came out wrong by more
-// than the 3 cm the road lies above the ground, so the lawn showed through the road. Cells this
-// size keep every corner near enough.
-constexpr float kCellMetres = 50.0f;
-
 }  // namespace
 
 std::optional<Quality> QualityFromName(std::string_view name) {
@@ -124,6 +116,12 @@ Quality DefaultQuality(std::string_view rendererName) {
   for (std::string_view software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
     if (rendererName.find(software) != std::string_view::npos) return Quality::Low;
   return Quality::Medium;
+}
+
+// Cells of 50 m keep the error below the road's height above the ground at every screen shape
+// tried; smaller ones gain little for four times the triangles.
+float CellMetres(std::string_view rendererName) {
+  return rendererName.find("SwiftShader") != std::string_view::npos ? 50.0f : 0.0f;
 }
 
 std::string_view QualityName(Quality quality) {
@@ -495,15 +493,17 @@ int Renderer::Impl::ShapeOf(const engine::Mesh::Part& part) {
   return shape;
 }
 
-// Large boxes, planes and quads are drawn cut into cells (see kCellMetres), whole powers of two of
-// them along each axis so that a growing or shrinking object makes few shapes.
+// Large boxes, planes and quads are drawn cut into cells where the rasteriser needs it (see
+// CellMetres), whole powers of two of them along each axis so that a growing or shrinking object
+// makes few shapes.
 int Renderer::Impl::PrimitiveShape(engine::MeshPrimitive primitive, engine::Vec3 size) {
   const int p = static_cast<int>(primitive);
-  if (primitive != engine::MeshPrimitive::Box && !TwoSided(primitive)) return p;
+  const float cell = options.cellMetres;
+  if ((primitive != engine::MeshPrimitive::Box && !TwoSided(primitive)) || !(cell > 0)) return p;
   std::array<int, 3> cells{1, 1, 1};
   const float lengths[3] = {size.x, size.y, size.z};
   for (std::size_t i = 0; i < 3; ++i)
-    while (cells[i] < kMaxCells && lengths[i] > kCellMetres * static_cast<float>(cells[i])) cells[i] *= 2;
+    while (cells[i] < kMaxCells && lengths[i] > cell * static_cast<float>(cells[i])) cells[i] *= 2;
   if (primitive == engine::MeshPrimitive::Plane) cells[1] = 1;  // flat across its own y
   if (primitive == engine::MeshPrimitive::Quad) cells[2] = 1;
   if (cells == std::array<int, 3>{1, 1, 1}) return p;
