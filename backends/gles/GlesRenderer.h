@@ -36,7 +36,7 @@ float QualityScale(Quality quality);
 // corners, rounded to a sixteenth of a pixel: a corner far behind the eye lands near the horizon,
 // and over the whole 1200 m ground the depth near the bus came out wrong by more than the 3 cm the
 // road lies above it, so the lawn showed through the road. Other rasterisers clip first and need
-// no cells (they would cost Mesa's software rasteriser an eighth of its frame).
+// no cells (they would cost Mesa's software rasteriser a sixth of its frame).
 float CellMetres(std::string_view rendererName);
 
 struct RenderOptions {
