@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
   ro.quality = options.quality.empty() ? backends::gles::DefaultQuality(gl)
                                        : backends::gles::QualityFromName(options.quality).value();
   ro.scale = options.scale;
+  ro.cellMetres = backends::gles::CellMetres(gl);
   if (backends::gles::DefaultQuality(gl) == backends::gles::Quality::Low) {
     // A software rasteriser (SwiftShader) pays for every pixel: one per CSS pixel keeps 60 frames.
     backends::web::PageOptions page;

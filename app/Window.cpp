@@ -73,6 +73,7 @@ OpenWindow Open(const WindowRunOptions& options, int& code) {
   backends::gles::RenderOptions ro;
   ro.quality = *quality;
   ro.scale = options.scale > 0 ? std::clamp(options.scale, 0.5f, 1.0f) : 0.0f;  // 0: the quality's own
+  ro.cellMetres = backends::gles::CellMetres(w.window->Renderer());
   if (!w.renderer->Init(ro, why)) {
     std::fprintf(stderr, "busline: the renderer cannot start: %s\n", why.c_str());
     w.window.reset();

@@ -99,9 +99,8 @@ GpuMesh UploadMesh(const std::vector<float>& vertices, const std::vector<std::ui
 }
 
 // Planes and quads are seen from both sides.
-bool TwoSided(int primitive) {
-  return primitive == static_cast<int>(engine::MeshPrimitive::Plane) ||
-         primitive == static_cast<int>(engine::MeshPrimitive::Quad);
+bool TwoSided(engine::MeshPrimitive primitive) {
+  return primitive == engine::MeshPrimitive::Plane || primitive == engine::MeshPrimitive::Quad;
 }
 
 }  // namespace
@@ -117,6 +116,12 @@ Quality DefaultQuality(std::string_view rendererName) {
   for (std::string_view software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
     if (rendererName.find(software) != std::string_view::npos) return Quality::Low;
   return Quality::Medium;
+}
+
+// Cells of 50 m keep the error below the road's height above the ground at every screen shape
+// tried; smaller ones gain little for four times the triangles.
+float CellMetres(std::string_view rendererName) {
+  return rendererName.find("SwiftShader") != std::string_view::npos ? 50.0f : 0.0f;
 }
 
 std::string_view QualityName(Quality quality) {
@@ -211,8 +216,10 @@ bool Renderer::Impl::Init(std::string& error) {
   glGenBuffers(1, &instanceVbo);
   // Every primitive is built once.
   for (int p = 0; p < 5; ++p) {
-    const MeshData data = BuildPrimitive(static_cast<engine::MeshPrimitive>(p));
+    const auto primitive = static_cast<engine::MeshPrimitive>(p);
+    const MeshData data = BuildPrimitive(primitive);
     meshes.push_back(UploadMesh(data.vertices, data.indices));
+    meshes.back().twoSided = TwoSided(primitive);
   }
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -486,6 +493,30 @@ int Renderer::Impl::ShapeOf(const engine::Mesh::Part& part) {
   return shape;
 }
 
+// Large boxes, planes and quads are drawn cut into cells where the rasteriser needs it (see
+// CellMetres), whole powers of two of them along each axis so that a growing or shrinking object
+// makes few shapes.
+int Renderer::Impl::PrimitiveShape(engine::MeshPrimitive primitive, engine::Vec3 size) {
+  const int p = static_cast<int>(primitive);
+  const float cell = options.cellMetres;
+  if ((primitive != engine::MeshPrimitive::Box && !TwoSided(primitive)) || !(cell > 0)) return p;
+  std::array<int, 3> cells{1, 1, 1};
+  const float lengths[3] = {size.x, size.y, size.z};
+  for (std::size_t i = 0; i < 3; ++i)
+    while (cells[i] < kMaxCells && lengths[i] > cell * static_cast<float>(cells[i])) cells[i] *= 2;
+  if (primitive == engine::MeshPrimitive::Plane) cells[1] = 1;  // flat across its own y
+  if (primitive == engine::MeshPrimitive::Quad) cells[2] = 1;
+  if (cells == std::array<int, 3>{1, 1, 1}) return p;
+  const auto [it, fresh] = cutShapes.try_emplace({p, cells[0], cells[1], cells[2]}, p);
+  if (fresh) {
+    const MeshData data = BuildPrimitive(primitive, cells);
+    meshes.push_back(UploadMesh(data.vertices, data.indices));
+    meshes.back().twoSided = TwoSided(primitive);
+    it->second = static_cast<int>(meshes.size()) - 1;
+  }
+  return it->second;
+}
+
 // Points the shape's per-instance attributes at the batch's run of the stream and draws it.
 void Renderer::Impl::DrawInstances(int primitive, std::size_t first, std::size_t count) {
   const GpuMesh& mesh = meshes[static_cast<std::size_t>(primitive)];
@@ -534,8 +565,9 @@ void Renderer::Impl::Collect(engine::Runtime& runtime) {
               self.items.push_back({world, self.ShapeOf(part), material, mr->color, centre, radius, mr->castShadows});
             }
           } else {
-            self.items.push_back({world, static_cast<int>(mr->primitive), mr->material, mr->color, Column(world, 3),
-                                  0.5f * span, mr->castShadows});
+            const engine::Vec3 size{engine::Length(sx), engine::Length(sy), engine::Length(sz)};
+            self.items.push_back({world, self.PrimitiveShape(mr->primitive, size), mr->material, mr->color,
+                                  Column(world, 3), 0.5f * span, mr->castShadows});
           }
         } else if (auto* sr = dynamic_cast<const engine::SpriteRenderer*>(b)) {
           if (sr->sprite) self.sprites.push_back({world, sr->sprite, sr->color});
@@ -887,7 +919,7 @@ void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam,
       if (b.key.sprite) glUniform4f(p->uvRect, b.uvRect[0], b.uvRect[1], b.uvRect[2], b.uvRect[3]);
       glBindTexture(GL_TEXTURE_2D, b.texture);
       glFrontFace(b.mirrored != c.mirrored ? GL_CCW : GL_CW);
-      if (b.key.sprite || TwoSided(b.primitive))
+      if (b.key.sprite || meshes[static_cast<std::size_t>(b.primitive)].twoSided)
         glDisable(GL_CULL_FACE);
       else
         glEnable(GL_CULL_FACE);

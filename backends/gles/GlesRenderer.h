@@ -30,9 +30,19 @@ Quality DefaultQuality(std::string_view rendererName);
 std::string_view QualityName(Quality quality);
 float QualityScale(Quality quality);
 
+// How long the cells are that large boxes, planes and quads are cut into, by the context's
+// GL_RENDERER; 0: drawn whole. Chromium's software rasteriser (SwiftShader, what a browser without
+// a usable GPU draws with) works out depth across a clipped triangle from the triangle's own
+// corners, rounded to a sixteenth of a pixel: a corner far behind the eye lands near the horizon,
+// and over the whole 1200 m ground the depth near the bus came out wrong by more than the 3 cm the
+// road lies above it, so the lawn showed through the road. Other rasterisers clip first and need
+// no cells (they would cost Mesa's software rasteriser a sixth of its frame).
+float CellMetres(std::string_view rendererName);
+
 struct RenderOptions {
   Quality quality = Quality::Medium;
-  float scale = 0;  // the 3D scene renders at this fraction of the window and is scaled up; 0: the quality's own
+  float scale = 0;       // the 3D scene renders at this fraction of the window and is scaled up; 0: the quality's own
+  float cellMetres = 0;  // see CellMetres
 };
 
 // A labelled box drawn over everything (an advertisement placeholder), in window pixels with the

@@ -1,5 +1,6 @@
 #include "backends/gles/Meshes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace backends::gles {
@@ -29,34 +30,50 @@ struct Builder {
     if (engine::Dot(face, nrm(a) + nrm(b) + nrm(c)) < 0) std::swap(b, c);
     mesh.indices.insert(mesh.indices.end(), {a, b, c});
   }
-  // A square face of side 1 at `centre` with normal n, spanned by u and v (texture s along u).
-  void Face(Vec3 centre, Vec3 n, Vec3 u, Vec3 v) {
-    const auto a = Vertex(centre - u * 0.5f - v * 0.5f, n, 0, 1);
-    const auto b = Vertex(centre + u * 0.5f - v * 0.5f, n, 1, 1);
-    const auto c = Vertex(centre + u * 0.5f + v * 0.5f, n, 1, 0);
-    const auto d = Vertex(centre - u * 0.5f + v * 0.5f, n, 0, 0);
-    Triangle(a, b, c);
-    Triangle(a, c, d);
+  // A square face of side 1 at `centre` with normal n, spanned by u and v (texture s along u, t
+  // against v), cut into `across` by `up` cells that share the whole face's texture.
+  void Face(Vec3 centre, Vec3 n, Vec3 u, Vec3 v, int across = 1, int up = 1) {
+    const auto first = static_cast<std::uint16_t>(mesh.vertices.size() / kVertexFloats);
+    for (int j = 0; j <= up; ++j)
+      for (int i = 0; i <= across; ++i) {
+        const float s = static_cast<float>(i) / static_cast<float>(across);
+        const float t = 1.0f - static_cast<float>(j) / static_cast<float>(up);
+        Vertex(centre + u * (s - 0.5f) + v * (0.5f - t), n, s, t);
+      }
+    auto at = [&](int i, int j) { return static_cast<std::uint16_t>(first + j * (across + 1) + i); };
+    for (int j = 0; j < up; ++j)
+      for (int i = 0; i < across; ++i) {
+        Triangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+        Triangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+      }
   }
 };
 
 constexpr Vec3 kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
 
+int CellsAlong(Vec3 axis, const std::array<int, 3>& cells) {
+  const int i = axis.x != 0 ? 0 : axis.y != 0 ? 1 : 2;
+  return std::clamp(cells[static_cast<std::size_t>(i)], 1, kMaxCells);
+}
+
 }  // namespace
 
-MeshData BuildPrimitive(engine::MeshPrimitive primitive) {
+MeshData BuildPrimitive(engine::MeshPrimitive primitive, const std::array<int, 3>& cells) {
   Builder b;
+  auto face = [&](Vec3 centre, Vec3 n, Vec3 u, Vec3 v) {
+    b.Face(centre, n, u, v, CellsAlong(u, cells), CellsAlong(v, cells));
+  };
   switch (primitive) {
     case engine::MeshPrimitive::Box:
-      b.Face(kZ * 0.5f, kZ, -kX, kY);
-      b.Face(-kZ * 0.5f, -kZ, kX, kY);
-      b.Face(kX * 0.5f, kX, kZ, kY);
-      b.Face(-kX * 0.5f, -kX, -kZ, kY);
-      b.Face(kY * 0.5f, kY, kX, kZ);
-      b.Face(-kY * 0.5f, -kY, kX, -kZ);
+      face(kZ * 0.5f, kZ, -kX, kY);
+      face(-kZ * 0.5f, -kZ, kX, kY);
+      face(kX * 0.5f, kX, kZ, kY);
+      face(-kX * 0.5f, -kX, -kZ, kY);
+      face(kY * 0.5f, kY, kX, kZ);
+      face(-kY * 0.5f, -kY, kX, -kZ);
       break;
-    case engine::MeshPrimitive::Plane: b.Face({}, kY, kX, kZ); break;
-    case engine::MeshPrimitive::Quad: b.Face({}, -kZ, kX, kY); break;
+    case engine::MeshPrimitive::Plane: face({}, kY, kX, kZ); break;
+    case engine::MeshPrimitive::Quad: face({}, -kZ, kX, kY); break;
     case engine::MeshPrimitive::Cylinder: {
       constexpr int kSides = 12;
       for (int cap = 0; cap < 2; ++cap) {

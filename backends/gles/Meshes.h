@@ -1,6 +1,7 @@
 #pragma once
 // The primitive shapes as vertex data: unit shapes centred on the origin, outward faces wound so
 // that (b - a) x (c - a) points along the face's normal.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct MeshData {
 
 inline constexpr int kVertexFloats = 8;
 
-MeshData BuildPrimitive(engine::MeshPrimitive primitive);
+inline constexpr int kMaxCells = 64;  // along one axis: a box of 64 x 64 x 64 cells still fits 16-bit indices
+
+// `cells` cuts the box, plane and quad into a grid along their local x, y and z (each 1 to
+// kMaxCells), every cell showing its part of the whole face's texture; the round shapes ignore it.
+MeshData BuildPrimitive(engine::MeshPrimitive primitive, const std::array<int, 3>& cells = {1, 1, 1});
 
 }  // namespace backends::gles

@@ -30,6 +30,7 @@ namespace backends::gles {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
+  bool twoSided = false;  // planes and quads are seen from both sides
 };
 
 struct GpuTexture {
@@ -151,6 +152,9 @@ struct Renderer::Impl {
   std::vector<GpuMesh> meshes;
   std::unordered_map<const engine::Mesh::Part*, int> partShapes;  // mesh asset parts uploaded so far
   int ShapeOf(const engine::Mesh::Part& part);
+  std::map<std::array<int, 4>, int> cutShapes;  // primitive and cells along x, y, z: its shape
+  // The shape that draws a primitive of these world sizes along its local axes.
+  int PrimitiveShape(engine::MeshPrimitive primitive, engine::Vec3 size);
   GLuint whiteTexture = 0;
   std::unordered_map<const engine::Texture*, GpuTexture> textures;
   std::unordered_map<const engine::Texture*, GpuTarget> targets;

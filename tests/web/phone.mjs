@@ -6,6 +6,8 @@
 //      (and the frame rate while driving);
 //   3. reloads the page and finds the coins and the completed level kept;
 //   4. turned to portrait (390 x 844), shows the "turn your phone" overlay;
+//   5. opens the city on fresh pages of other shapes (844 x 390 at one device pixel a point, a
+//      wide small one, a 4:3 tablet) and finds the road drawn under the bus;
 // with a screenshot of every step in the output folder, checked for known colours at the places
 // the game's own layout gives. Taps go where the game says its widgets are drawn (the page's
 // Module.buslineProbe), never to fixed pixels.
@@ -523,10 +525,7 @@ async function playsCareerLevelOne() {
   // bus stands on below the middle of the view.
   await expectColour(start, 'HUD/Canvas/Top', [47, 63, 68], { tolerance: 30, share: 0.3, what: 'the HUD top bar' });
   const road = shareWhere(start, area(0.32, 0.78, 0.55, 0.95), asphalt);
-  // Known fault of the browser build: on this phone shape the road's nearest stretch is drawn as
-  // lawn (the desktop build draws it). Reported here until it is found, so the other checks run.
-  if (road <= 0.6)
-    console.log(`  KNOWN FAULT: the road behind the bus is ${Math.round(road * 100)}% asphalt grey, not most of it (the lawn drawn over it)`);
+  expect(road > 0.6, `the road behind the bus is ${Math.round(road * 100)}% asphalt grey, expected most of it`);
 
   await tap(`${engine}/Start`);
   await waitFor('the engine running (its stop key)', () => shown(`${engine}/Stop`), 5000);
@@ -667,6 +666,30 @@ async function portraitShowsTheOverlay() {
   expect(!back, 'the overlay stays after turning back to landscape');
 }
 
+// Step 5: the road under the bus at screen shapes where the software rasteriser once drew the
+// ground over it (844 x 390 at one device pixel a point), and a 4:3 tablet, each a fresh page that
+// opens the city at once.
+async function roadDrawnAtOtherShapes(browser) {
+  for (const shape of [{ width: 844, height: 390 }, { width: 640, height: 300 }, { width: 1024, height: 768 }]) {
+    const context = await browser.newContext({ viewport: shape, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    const saved = { page: game.page, viewport: game.viewport };
+    try {
+      game.page = await context.newPage();
+      game.viewport = shape;
+      await game.page.goto(`${game.url}?load=city`);
+      await waitFor(`the city at ${shape.width}x${shape.height}`, async () => (await ask('scene'))?.scene === 'city', 20000);
+      await waitFor('the engine key', () => shown('HUD/Canvas/Controls/Engine/Start'), 10000);
+      await sleep(500);
+      const shot = await screenshot(`9-road-${shape.width}x${shape.height}`);
+      const road = shareWhere(shot, area(0.32, 0.78, 0.55, 0.95), asphalt);
+      expect(road > 0.6, `at ${shape.width}x${shape.height} the road behind the bus is ${Math.round(road * 100)}% asphalt grey, expected most of it`);
+    } finally {
+      Object.assign(game, saved);
+      await context.close();
+    }
+  }
+}
+
 // ---- main --------------------------------------------------------------------------------------
 
 mkdirSync(out, { recursive: true });
@@ -713,6 +736,7 @@ try {
     ['career level 1 played by touch to LEVEL COMPLETE', playsCareerLevelOne],
     ['a reload keeps the coins and the completed level', reloadKeepsTheProgress],
     ['portrait shows the turn-your-phone overlay', portraitShowsTheOverlay],
+    ['the road is drawn under the bus at other screen shapes', () => roadDrawnAtOtherShapes(browser)],
   ];
   for (const [name, body] of steps) {
     try {

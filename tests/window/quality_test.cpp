@@ -28,4 +28,17 @@ TEST(DefaultQuality, LowOnSoftwareRasterisersMediumOnGraphicsChips) {
   }
 }
 
+// Only SwiftShader sets up depth from a clipped triangle's own corners: it alone gets the large
+// shapes cut into cells, which would slow Mesa's software rasteriser and gain a chip nothing.
+TEST(CellMetres, OnlyForSwiftShader) {
+  for (const char* swiftShader :
+       {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)",
+        "Google SwiftShader (OpenGL ES 3.0 SwiftShader 4.1.0.7)"})
+    EXPECT_GT(backends::gles::CellMetres(swiftShader), 0) << swiftShader;
+  for (const char* other : {"llvmpipe (LLVM 15.0.6, 256 bits) (OpenGL ES 3.2 Mesa 22.3.6)",
+                            "ANGLE (Mesa/X.org, llvmpipe (LLVM 15.0.6 256 bits), OpenGL 4.5)",
+                            "Mesa Intel(R) UHD Graphics 620 (KBL GT2) (OpenGL ES 3.2 Mesa 22.3.6)", ""})
+    EXPECT_EQ(backends::gles::CellMetres(other), 0) << other;
+}
+
 }  // namespace
