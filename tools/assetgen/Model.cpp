@@ -118,6 +118,68 @@ void Model::Panel(int slot, V3 centre, V3 normal, float width, float height) {
   Triangle(slot, c[0], c[2], c[3]);
 }
 
+void Model::Box(int slot, V3 lo, V3 hi) {
+  const V3 c{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+  const float w = hi[0] - lo[0], h = hi[1] - lo[1], d = hi[2] - lo[2];
+  Panel(slot, {hi[0], c[1], c[2]}, {1, 0, 0}, d, h);
+  Panel(slot, {lo[0], c[1], c[2]}, {-1, 0, 0}, d, h);
+  Panel(slot, {c[0], hi[1], c[2]}, {0, 1, 0}, w, d);
+  Panel(slot, {c[0], lo[1], c[2]}, {0, -1, 0}, w, d);
+  Panel(slot, {c[0], c[1], hi[2]}, {0, 0, 1}, w, h);
+  Panel(slot, {c[0], c[1], lo[2]}, {0, 0, -1}, w, h);
+}
+
+void Model::Arch(int slot, V3 centre, V3 normal, float radius, float bottom) {
+  constexpr int kSteps = 10;
+  const std::uint16_t middle = Vertex(slot, centre, normal, 0.5f, 0.5f);
+  std::uint16_t previous = 0;
+  for (int i = 0; i <= kSteps; ++i) {
+    const float a = 3.14159265f * static_cast<float>(i) / kSteps;
+    const float z = centre[2] + radius * std::cos(a), y = centre[1] + radius * std::sin(a);
+    const std::uint16_t v =
+        Vertex(slot, {centre[0], y, z}, normal, 0.5f + 0.5f * std::cos(a), 0.5f - 0.5f * std::sin(a));
+    if (i > 0) Triangle(slot, middle, previous, v);
+    previous = v;
+  }
+  if (bottom >= centre[1]) return;
+  const std::uint16_t a = Vertex(slot, {centre[0], centre[1], centre[2] - radius}, normal, 0, 0.5f),
+                      b = Vertex(slot, {centre[0], centre[1], centre[2] + radius}, normal, 1, 0.5f),
+                      c = Vertex(slot, {centre[0], bottom, centre[2] + radius}, normal, 1, 1),
+                      d = Vertex(slot, {centre[0], bottom, centre[2] - radius}, normal, 0, 1);
+  Triangle(slot, a, b, c);
+  Triangle(slot, a, c, d);
+}
+
+void Model::CylinderX(int slot, float x0, float x1, float centreY, float centreZ, float radius, int segments) {
+  for (float x : {x0, x1}) {
+    const V3 n{x > x0 ? 1.0f : -1.0f, 0, 0};
+    const std::uint16_t middle = Vertex(slot, {x, centreY, centreZ}, n, 0.5f, 0.5f);
+    std::uint16_t first = 0, previous = 0;
+    for (int i = 0; i <= segments; ++i) {
+      const float a = 2 * 3.14159265f * static_cast<float>(i % segments) / static_cast<float>(segments);
+      const std::uint16_t v = Vertex(slot, {x, centreY + radius * std::sin(a), centreZ + radius * std::cos(a)}, n,
+                                     0.5f + 0.5f * std::cos(a), 0.5f - 0.5f * std::sin(a));
+      if (i == 0) first = v;
+      if (i > 0) Triangle(slot, middle, previous, i == segments ? first : v);
+      previous = v;
+    }
+  }
+  std::uint16_t pa = 0, pb = 0;
+  for (int i = 0; i <= segments; ++i) {
+    const float a = 2 * 3.14159265f * static_cast<float>(i) / static_cast<float>(segments);
+    const V3 n{0, std::sin(a), std::cos(a)};
+    const float u = static_cast<float>(i) / static_cast<float>(segments);
+    const std::uint16_t va = Vertex(slot, {x0, centreY + radius * n[1], centreZ + radius * n[2]}, n, u, 0);
+    const std::uint16_t vb = Vertex(slot, {x1, centreY + radius * n[1], centreZ + radius * n[2]}, n, u, 1);
+    if (i > 0) {
+      Triangle(slot, pa, pb, vb);
+      Triangle(slot, pa, vb, va);
+    }
+    pa = va;
+    pb = vb;
+  }
+}
+
 std::vector<std::uint8_t> EncodeGlb(const Model& model) {
   std::vector<std::uint8_t> bin;
   auto put = [&](const void* data, std::size_t size) {

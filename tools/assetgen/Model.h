@@ -20,6 +20,13 @@ public:
   void RoundedBox(int slot, V3 lo, V3 hi, float radius);
   // A flat rectangle facing along `normal` (one of the six axis directions), centred on `centre`.
   void Panel(int slot, V3 centre, V3 normal, float width, float height);
+  // A plain box of six flat faces: for the small parts (seats, louvres), which need no rounding.
+  void Box(int slot, V3 lo, V3 hi);
+  // A wheel arch on a side facing along `normal` (+x or -x): a half disc of `radius` over `centre`
+  // and the rectangle below it down to `bottom`.
+  void Arch(int slot, V3 centre, V3 normal, float radius, float bottom);
+  // A closed cylinder of `segments` sides along x, from `x0` to `x1`, round (y, z) = `centre`.
+  void CylinderX(int slot, float x0, float x1, float centreY, float centreZ, float radius, int segments);
 
   struct Part {
     std::vector<float> vertices;  // position, normal, texture coordinate
