@@ -36,7 +36,9 @@ struct BusShape {
   float middleDoor = -100;  // a second door's centre, if any
   float rearWindow = 0;     // the rear window's lower edge (over the engine)
   bool luggage = false;     // a coach's lockers under the floor
-  bool roofPods = false;    // the electric bus's batteries
+  bool electric = false;    // batteries on the roof, a light bar where the engine grille would be
+  bool skylights = false;   // glass in the roof
+  bool rearBand = false;    // the stripe across the back between the decks
   float bay = 1.3f;         // a side window's length
 };
 
@@ -214,7 +216,13 @@ struct Builder {
     m.Panel(kSign, {0, signY, z - 0.012f}, {0, 0, -1}, 0.66f, 0.16f);
     // The engine grille: louvres on a dark panel under the window, tall tail light clusters at the
     // corners (the brake lights of the prefabs sit on their upper halves), reversing lights below.
-    const float grilleLow = s.floor + 0.4f, grilleHigh = std::min(winLow - 0.15f, s.decks[0].sill + 0.55f);
+    const float grilleLow = s.floor + 0.4f,
+                grilleHigh = s.electric ? s.floor + 0.75f : std::min(winLow - 0.15f, s.decks[0].sill + 0.55f);
+    if (s.electric) m.Panel(kTailLight, {0, winLow - 0.2f, z - 0.012f}, {0, 0, -1}, 1.5f, 0.08f);
+    if (s.rearBand && s.decks.size() > 1) {
+      const float y0 = s.decks[0].top, y1 = s.decks[1].sill;
+      m.Box(kStripe, {-kHalfW + 0.05f, y0 + 0.04f, z - 0.02f}, {kHalfW - 0.05f, y1 - 0.04f, z});
+    }
     const float gy = (grilleLow + grilleHigh) / 2, gh = grilleHigh - grilleLow;
     m.Panel(kTrim, {0, gy, z - 0.006f}, {0, 0, -1}, 1.5f, gh);
     const int louvres = std::max(3, static_cast<int>(gh / 0.11f));
@@ -268,8 +276,13 @@ struct Builder {
     // Air conditioning over the middle; the electric bus carries its batteries along the roof.
     const float y = s.height;
     m.RoundedBox(kTrim, {-0.75f, y - 0.02f, -1.6f}, {0.75f, y + 0.2f, 0.6f}, 0.06f);
-    if (s.roofPods)
+    if (s.electric)
       for (float z : {-4.2f, 1.2f}) m.RoundedBox(kSkin, {-0.95f, y - 0.02f, z}, {0.95f, y + 0.26f, z + 2.8f}, 0.12f);
+    if (s.skylights)
+      for (float z : {front() - 2.2f, -2.6f, back() + 1.6f}) {
+        m.Panel(kTrim, {0, y + 0.003f, z}, {0, 1, 0}, 1.5f, 1.3f);
+        m.Panel(kGlass, {0, y + 0.008f, z}, {0, 1, 0}, 1.4f, 1.2f);
+      }
   }
 
   // Pairs of seats down both sides, facing forwards, leaving the doors and the driver clear.
@@ -332,10 +345,11 @@ std::vector<BusShape> Shapes() {
 
   BusShape doubleDecker{"BusDouble", 10.8f, 4.3f, 0.32f, {{1.05f, 2.1f}, {2.5f, 3.7f}}, {3.3f, -3.0f}};
   doubleDecker.rearWindow = 2.5f;
+  doubleDecker.rearBand = true;
   shapes.push_back(doubleDecker);
 
   BusShape coach{"BusCoach", 12.6f, 3.5f, 0.4f, {{1.6f, 2.95f}}, {4.2f, -3.4f, -4.7f}};
-  coach.rearWindow = 2.3f;
+  coach.rearWindow = 1.95f;
   coach.luggage = true;
   coach.bay = 1.6f;
   shapes.push_back(coach);
@@ -343,13 +357,15 @@ std::vector<BusShape> Shapes() {
   BusShape electric{"BusElectric", 12.0f, 3.1f, 0.32f, {{1.05f, 2.6f}}, {3.9f, -3.6f}};
   electric.middleDoor = -0.9f;
   electric.rearWindow = 1.6f;
-  electric.roofPods = true;
+  electric.electric = true;
   electric.bay = 1.9f;
   shapes.push_back(electric);
 
   BusShape royal{"BusRoyal", 13.0f, 4.1f, 0.4f, {{1.35f, 2.2f}, {2.5f, 3.65f}}, {4.4f, -3.6f, -4.9f}};
   royal.rearWindow = 2.6f;
   royal.luggage = true;
+  royal.skylights = true;
+  royal.rearBand = true;
   royal.bay = 1.9f;
   shapes.push_back(royal);
   return shapes;

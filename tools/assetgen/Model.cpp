@@ -150,33 +150,28 @@ void Model::Arch(int slot, V3 centre, V3 normal, float radius, float bottom) {
   Triangle(slot, a, c, d);
 }
 
-void Model::CylinderX(int slot, float x0, float x1, float centreY, float centreZ, float radius, int segments) {
-  for (float x : {x0, x1}) {
-    const V3 n{x > x0 ? 1.0f : -1.0f, 0, 0};
-    const std::uint16_t middle = Vertex(slot, {x, centreY, centreZ}, n, 0.5f, 0.5f);
-    std::uint16_t first = 0, previous = 0;
-    for (int i = 0; i <= segments; ++i) {
-      const float a = 2 * 3.14159265f * static_cast<float>(i % segments) / static_cast<float>(segments);
-      const std::uint16_t v = Vertex(slot, {x, centreY + radius * std::sin(a), centreZ + radius * std::cos(a)}, n,
-                                     0.5f + 0.5f * std::cos(a), 0.5f - 0.5f * std::sin(a));
-      if (i == 0) first = v;
-      if (i > 0) Triangle(slot, middle, previous, i == segments ? first : v);
-      previous = v;
-    }
-  }
-  std::uint16_t pa = 0, pb = 0;
+void Model::Frustum(int slot, V3 base, float height, float bottomRadius, float topRadius, int segments) {
+  const float top = base[1] + height;
+  const std::uint16_t cap = Vertex(slot, {base[0], top, base[2]}, {0, 1, 0}, 0.5f, 0.5f);
+  const float slope = (bottomRadius - topRadius) / height;
+  std::uint16_t pb = 0, pt = 0, pc = 0;
   for (int i = 0; i <= segments; ++i) {
     const float a = 2 * 3.14159265f * static_cast<float>(i) / static_cast<float>(segments);
-    const V3 n{0, std::sin(a), std::cos(a)};
+    const float c = std::cos(a), sn = std::sin(a);
+    const V3 n = Normalized({c, slope, sn});
     const float u = static_cast<float>(i) / static_cast<float>(segments);
-    const std::uint16_t va = Vertex(slot, {x0, centreY + radius * n[1], centreZ + radius * n[2]}, n, u, 0);
-    const std::uint16_t vb = Vertex(slot, {x1, centreY + radius * n[1], centreZ + radius * n[2]}, n, u, 1);
+    const std::uint16_t vb = Vertex(slot, {base[0] + bottomRadius * c, base[1], base[2] + bottomRadius * sn}, n, u, 1);
+    const std::uint16_t vt = Vertex(slot, {base[0] + topRadius * c, top, base[2] + topRadius * sn}, n, u, 0);
+    const std::uint16_t vc = Vertex(slot, {base[0] + topRadius * c, top, base[2] + topRadius * sn}, {0, 1, 0},
+                                    0.5f + 0.5f * c, 0.5f + 0.5f * sn);
     if (i > 0) {
-      Triangle(slot, pa, pb, vb);
-      Triangle(slot, pa, vb, va);
+      Triangle(slot, pb, vb, vt);
+      Triangle(slot, pb, vt, pt);
+      Triangle(slot, cap, pc, vc);
     }
-    pa = va;
     pb = vb;
+    pt = vt;
+    pc = vc;
   }
 }
 

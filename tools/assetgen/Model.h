@@ -25,8 +25,9 @@ public:
   // A wheel arch on a side facing along `normal` (+x or -x): a half disc of `radius` over `centre`
   // and the rectangle below it down to `bottom`.
   void Arch(int slot, V3 centre, V3 normal, float radius, float bottom);
-  // A closed cylinder of `segments` sides along x, from `x0` to `x1`, round (y, z) = `centre`.
-  void CylinderX(int slot, float x0, float x1, float centreY, float centreZ, float radius, int segments);
+  // An upright cone cut flat (a cylinder where both radii match) of `segments` sides, its base
+  // centred on `base`, closed at the top.
+  void Frustum(int slot, V3 base, float height, float bottomRadius, float topRadius, int segments);
 
   struct Part {
     std::vector<float> vertices;  // position, normal, texture coordinate
