@@ -320,6 +320,8 @@ struct Builder {
 Model MakeBus(const BusShape& shape) {
   Model m({"SkinMat", "BusGlass", "BusTrim", "BusHeadLight", "BusTailLight", "BusSign", "BusStripe", "SeatMat",
            "BusInterior"});
+  // Seats, floors, lights, the sign and the stripe sit inside the body or flush on it.
+  for (int slot : {kHeadLight, kTailLight, kSign, kStripe, kSeat, kInterior}) m.CastsNoShadow(slot);
   Builder builder{m, shape};
   return builder.Build();
 }

@@ -33,6 +33,10 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 Model::Model(std::vector<std::string> slots) : slots_(std::move(slots)), parts_(slots_.size()) {}
 
+bool Model::CastsShadow(int slot) const {
+  return std::find(shadowless_.begin(), shadowless_.end(), slot) == shadowless_.end();
+}
+
 std::uint16_t Model::Vertex(int slot, V3 p, V3 n, float u, float v) {
   Part& part = parts_.at(static_cast<std::size_t>(slot));
   const std::size_t index = part.vertices.size() / 8;
@@ -198,7 +202,8 @@ std::vector<std::uint8_t> EncodeGlb(const Model& model) {
   };
   for (std::size_t s = 0; s < model.Slots().size(); ++s) {
     if (!materials.empty()) materials += ",";
-    materials += "{\"name\":\"" + model.Slots()[s] + "\"}";
+    materials += "{\"name\":\"" + model.Slots()[s] + "\"" +
+                 (model.CastsShadow(static_cast<int>(s)) ? "" : ",\"extras\":{\"castShadows\":false}") + "}";
     const Model::Part& part = model.Parts()[s];
     if (part.indices.empty()) continue;
     const std::size_t n = part.vertices.size() / 8;

@@ -15,6 +15,11 @@ public:
   // Material slots by name, in the order a renderer's `materials` fills them.
   explicit Model(std::vector<std::string> slots);
 
+  // The slot's parts throw no shadow of their own (inside the model, or flush on its surface):
+  // the file's material says so, and the renderer leaves them out of the shadow pass.
+  void CastsNoShadow(int slot) { shadowless_.push_back(slot); }
+  bool CastsShadow(int slot) const;
+
   // A box from `lo` to `hi` whose edges and corners are rounded by `radius`, each face's texture
   // coordinates running 0..1 across it.
   void RoundedBox(int slot, V3 lo, V3 hi, float radius);
@@ -44,6 +49,7 @@ private:
 
   std::vector<std::string> slots_;
   std::vector<Part> parts_;
+  std::vector<int> shadowless_;
 };
 
 // The model as a binary glTF 2.0 file: one mesh, one primitive per used slot, one buffer.

@@ -39,6 +39,7 @@ Model CarBody() {
 Model CarDetails() {
   enum { kWindow, kTyre, kHead, kTail, kTrim };
   Model m({"CarWindow", "TyreMat", "BusHeadLight", "BusTailLight", "BusTrim"});
+  for (int slot : {kWindow, kHead, kTail}) m.CastsNoShadow(slot);  // flush on the body
   // Windows on the cabin: windscreen, rear window, two a side.
   m.Panel(kWindow, {0, 1.22f, 0.856f}, {0, 0, 1}, 1.42f, 0.44f);
   m.Panel(kWindow, {0, 1.22f, -1.256f}, {0, 0, -1}, 1.42f, 0.42f);

@@ -139,6 +139,11 @@ TEST(AssetgenGlb, TheSevenBusModelsLoadWithTheirSlotsAndSizes) {
     EXPECT_EQ(mesh.slots, (std::vector<std::string>{"SkinMat", "BusGlass", "BusTrim", "BusHeadLight", "BusTailLight",
                                                     "BusSign", "BusStripe", "SeatMat", "BusInterior"}));
     EXPECT_EQ(mesh.parts.size(), mesh.slots.size()) << "every slot is used";
+    for (const engine::Mesh::Part& part : mesh.parts) {
+      const std::string& slot = mesh.slots[static_cast<std::size_t>(part.slot)];
+      const bool outer = slot == "SkinMat" || slot == "BusGlass" || slot == "BusTrim";
+      EXPECT_EQ(part.castsShadow, outer) << slot << ": only the body's outside throws the bus's shadow";
+    }
     // Standing on the ground, the bumpers and mirrors a little past the body.
     EXPECT_NEAR(mesh.boundsMax.z - mesh.boundsMin.z, c.length + 0.28f, 0.05f);
     EXPECT_GT(mesh.boundsMin.y, 0.2f) << "clear of the road";
