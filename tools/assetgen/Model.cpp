@@ -154,6 +154,23 @@ void Model::Arch(int slot, V3 centre, V3 normal, float radius, float bottom) {
   Triangle(slot, a, c, d);
 }
 
+void Model::Blob(int slot, V3 centre, V3 radii) {
+  const V3 corners[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  const int faces[8][3] = {{0, 2, 4}, {4, 2, 1}, {1, 2, 5}, {5, 2, 0}, {0, 4, 3}, {4, 1, 3}, {1, 5, 3}, {5, 0, 3}};
+  auto mid = [](V3 a, V3 b) { return Normalized({a[0] + b[0], a[1] + b[1], a[2] + b[2]}); };
+  auto put = [&](V3 d) {
+    const V3 p{centre[0] + d[0] * radii[0], centre[1] + d[1] * radii[1], centre[2] + d[2] * radii[2]};
+    const V3 n = Normalized({d[0] / radii[0], d[1] / radii[1], d[2] / radii[2]});
+    return Vertex(slot, p, n, 0.5f + 0.5f * d[0], 0.5f - 0.5f * d[1]);
+  };
+  for (const auto& f : faces) {
+    const V3 a = corners[f[0]], b = corners[f[1]], c = corners[f[2]];
+    const V3 ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
+    for (const auto& t : {std::array<V3, 3>{a, ab, ca}, {ab, b, bc}, {ca, bc, c}, {ab, bc, ca}})
+      Triangle(slot, put(t[0]), put(t[1]), put(t[2]));
+  }
+}
+
 void Model::Frustum(int slot, V3 base, float height, float bottomRadius, float topRadius, int segments) {
   const float top = base[1] + height;
   const std::uint16_t cap = Vertex(slot, {base[0], top, base[2]}, {0, 1, 0}, 0.5f, 0.5f);

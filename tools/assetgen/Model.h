@@ -30,6 +30,8 @@ public:
   // A wheel arch on a side facing along `normal` (+x or -x): a half disc of `radius` over `centre`
   // and the rectangle below it down to `bottom`.
   void Arch(int slot, V3 centre, V3 normal, float radius, float bottom);
+  // A round lump of 32 faces (an octahedron split once), for foliage: cheap to draw by the dozen.
+  void Blob(int slot, V3 centre, V3 radii);
   // An upright cone cut flat (a cylinder where both radii match) of `segments` sides, its base
   // centred on `base`, closed at the top.
   void Frustum(int slot, V3 base, float height, float bottomRadius, float topRadius, int segments);

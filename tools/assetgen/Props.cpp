@@ -21,9 +21,8 @@ Model Tree() {
   };
   for (const Blob& b : {Blob{{0, 4.1f, 0}, 3.0f}, Blob{{0.85f, 3.6f, 0.35f}, 2.0f}, Blob{{-0.75f, 3.75f, -0.45f}, 2.2f},
                         Blob{{0.15f, 5.1f, 0.2f}, 1.9f}, Blob{{-0.3f, 3.5f, 0.8f}, 1.7f}}) {
-    const float h = b.size / 2;
-    m.RoundedBox(kLeaves, {b.centre[0] - h, b.centre[1] - h, b.centre[2] - h},
-                 {b.centre[0] + h, b.centre[1] + h, b.centre[2] + h}, h);
+    const float r = b.size / 2;
+    m.Blob(kLeaves, b.centre, {r, r * 0.9f, r});
   }
   return m;
 }
