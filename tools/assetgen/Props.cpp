@@ -1,7 +1,10 @@
 // The city's props where stacked primitives read poorly: a street tree of a tapering trunk under
 // a lumpy crown, and the computer traffic's car, whose painted body is a model of its own (the
 // spawner tints it) beside the unpainted windows, wheels, lights and bumpers. Each stands on the
-// ground at its origin, its front along +z.
+// ground at its origin, its front along +z; the train's locomotive and carriages too, painted by
+// the material their prefab puts in the first slot.
+#include <cmath>
+
 #include "tools/assetgen/Catalogue.h"
 #include "tools/assetgen/Model.h"
 
@@ -59,12 +62,62 @@ Model CarDetails() {
   return m;
 }
 
+// A railway vehicle of `length` on two bogies, body centred on the origin, front along +z: the
+// locomotive with a cab at the front, or a carriage with a row of windows and two doors a side.
+Model Rail(float length, bool locomotive) {
+  enum { kPaint, kWindow, kTrim, kLamp, kWheel };
+  Model m({"TrainPaint", "CarWindow", "BusTrim", "BusHeadLight", "TyreMat"});
+  for (int slot : {kWindow, kLamp}) m.CastsNoShadow(slot);
+  const float h = length / 2, w = 1.5f, floorY = 0.95f, roof = locomotive ? 3.9f : 3.75f;
+  m.Box(kTrim, {-w + 0.1f, 0.55f, -h + 0.3f}, {w - 0.1f, floorY, h - 0.3f});  // the frame
+  m.RoundedBox(kPaint, {-w, floorY, -h}, {w, roof - 0.35f, h}, 0.2f);
+  m.RoundedBox(kTrim, {-w + 0.05f, roof - 0.5f, -h + 0.05f}, {w - 0.05f, roof, h - 0.05f}, 0.35f);
+  // Bogies: a frame and two wheel pairs each.
+  for (float bz : {-h + 2.6f, h - 2.6f}) {
+    m.Box(kTrim, {-w + 0.15f, 0.3f, bz - 1.4f}, {w - 0.15f, 0.75f, bz + 1.4f});
+    for (float side : {-1.0f, 1.0f})
+      for (float dz : {-0.85f, 0.85f}) {
+        const float x0 = side > 0 ? w - 0.32f : -w + 0.12f;
+        m.RoundedBox(kWheel, {x0, 0, bz + dz - 0.45f}, {x0 + 0.2f, 0.9f, bz + dz + 0.45f}, 0.09f);
+      }
+  }
+  const float winLow = 2.0f, winHigh = 2.95f;
+  for (float side : {-1.0f, 1.0f}) {
+    const float x = side * (w + 0.004f);
+    if (locomotive) {
+      m.Panel(kWindow, {x, (winLow + winHigh) / 2, h - 1.2f}, {side, 0, 0}, 1.2f, winHigh - winLow);
+      for (float z : {-h + 2.0f, -2.0f, 2.0f}) m.Panel(kTrim, {x, 2.3f, z}, {side, 0, 0}, 2.4f, 0.9f);  // louvres
+    } else {
+      for (float z = -h + 1.6f; z < h - 1.4f; z += 1.55f)
+        if (std::abs(std::abs(z) - (h - 2.6f)) > 0.7f)
+          m.Panel(kWindow, {x, (winLow + winHigh) / 2, z}, {side, 0, 0}, 1.2f, winHigh - winLow);
+      for (float z : {-h + 1.0f, h - 1.0f}) m.Panel(kTrim, {x, 2.1f, z}, {side, 0, 0}, 1.0f, 2.2f);  // doors
+    }
+  }
+  for (float end : {-1.0f, 1.0f}) {
+    const float z = end * (h + 0.004f);
+    const V3 n{0, 0, end};
+    const bool cab = locomotive && end > 0;
+    if (cab) {
+      m.Panel(kWindow, {0, 2.55f, z}, n, 2.4f, 1.0f);
+      for (float x : {-0.9f, 0.9f}) m.Panel(kLamp, {x, 1.45f, z}, n, 0.4f, 0.25f);
+    } else {
+      m.Panel(kTrim, {0, 2.0f, z}, n, 0.9f, 2.0f);  // the gangway
+    }
+    for (float x : {-1.0f, 1.0f})  // buffers
+      m.Box(kTrim, {x - 0.18f, 0.7f, end > 0 ? h : -h - 0.3f}, {x + 0.18f, 1.0f, end > 0 ? h + 0.3f : -h});
+  }
+  return m;
+}
+
 }  // namespace
 
 void AddProps(Catalogue& catalogue) {
   catalogue.AddMesh("Tree", Tree());
   catalogue.AddMesh("CarBody", CarBody());
   catalogue.AddMesh("CarDetails", CarDetails());
+  catalogue.AddMesh("TrainLoco", Rail(14, true));
+  catalogue.AddMesh("TrainCar", Rail(15, false));
 }
 
 }  // namespace assetgen
