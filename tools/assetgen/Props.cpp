@@ -110,6 +110,39 @@ Model Rail(float length, bool locomotive) {
   return m;
 }
 
+// A person in four parts that the prefabs move on their own (the walk swings the legs, a wave the
+// arm), each centred where the primitive it replaces was: the torso with the other arm and the
+// neck, the head under its hair, one leg and shoe, one arm and hand. Their renderers tint them.
+Model PersonTorso() {
+  Model m({"CityPaint"});
+  m.RoundedBox(0, {-0.24f, -0.4f, -0.14f}, {0.24f, 0.4f, 0.14f}, 0.1f);
+  m.RoundedBox(0, {-0.39f, -0.3f, -0.07f}, {-0.25f, 0.36f, 0.07f}, 0.06f);  // the arm that hangs
+  m.Box(0, {-0.06f, 0.38f, -0.06f}, {0.06f, 0.5f, 0.06f});                  // the neck
+  return m;
+}
+
+Model PersonHead() {
+  Model m({"CityPaint", "PersonHair"});
+  m.Blob(0, {0, 0, 0}, {0.14f, 0.16f, 0.15f});
+  m.Blob(1, {0, 0.06f, -0.025f}, {0.15f, 0.12f, 0.15f});
+  m.Box(0, {-0.02f, -0.03f, 0.13f}, {0.02f, 0.02f, 0.17f});  // the nose, which way it faces
+  return m;
+}
+
+Model PersonLeg() {
+  Model m({"CityPaint", "PersonShoe"});
+  m.RoundedBox(0, {-0.08f, -0.38f, -0.08f}, {0.08f, 0.425f, 0.08f}, 0.05f);
+  m.RoundedBox(1, {-0.085f, -0.425f, -0.09f}, {0.085f, -0.34f, 0.16f}, 0.03f);
+  return m;
+}
+
+Model PersonArm() {
+  Model m({"CityPaint", "PersonSkin"});
+  m.RoundedBox(0, {-0.07f, -0.28f, -0.07f}, {0.07f, 0.35f, 0.07f}, 0.05f);
+  m.Blob(1, {0, -0.33f, 0}, {0.06f, 0.07f, 0.06f});
+  return m;
+}
+
 }  // namespace
 
 void AddProps(Catalogue& catalogue) {
@@ -118,6 +151,10 @@ void AddProps(Catalogue& catalogue) {
   catalogue.AddMesh("CarDetails", CarDetails());
   catalogue.AddMesh("TrainLoco", Rail(14, true));
   catalogue.AddMesh("TrainCar", Rail(15, false));
+  catalogue.AddMesh("PersonTorso", PersonTorso());
+  catalogue.AddMesh("PersonHead", PersonHead());
+  catalogue.AddMesh("PersonLeg", PersonLeg());
+  catalogue.AddMesh("PersonArm", PersonArm());
 }
 
 }  // namespace assetgen
