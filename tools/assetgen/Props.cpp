@@ -143,6 +143,28 @@ Model PersonArm() {
   return m;
 }
 
+// The toll booth in a unit cube round its origin: its prefab scales it to the booth's solid box
+// (2.4 x 3 x 3 m). A plinth, walls with a yellow kerb band, a band of windows all round with the
+// pay hatch and its counter towards the lane (-x), and an overhanging roof.
+Model TollBooth() {
+  enum { kWall, kWindow, kTrim, kBand };
+  Model m({"WorldFacade", "CarWindow", "BusTrim", "BusStripe"});
+  m.CastsNoShadow(kWindow);
+  m.CastsNoShadow(kBand);
+  m.Box(kTrim, {-0.5f, -0.5f, -0.5f}, {0.5f, -0.42f, 0.5f});
+  m.RoundedBox(kWall, {-0.46f, -0.42f, -0.46f}, {0.46f, 0.3f, 0.46f}, 0.04f);
+  m.Box(kBand, {-0.465f, -0.42f, -0.465f}, {0.465f, -0.36f, 0.465f});
+  for (const V3 n : {V3{1, 0, 0}, V3{-1, 0, 0}, V3{0, 0, 1}, V3{0, 0, -1}}) {
+    const V3 c{n[0] * 0.462f, 0.08f, n[2] * 0.462f};
+    m.Panel(kWindow, c, n, 0.74f, 0.3f);
+  }
+  m.Panel(kTrim, {-0.462f, -0.08f, 0}, {-1, 0, 0}, 0.4f, 0.26f);   // the hatch under the window
+  m.Box(kTrim, {-0.56f, -0.1f, -0.22f}, {-0.46f, -0.08f, 0.22f});  // its counter
+  m.RoundedBox(kTrim, {-0.55f, 0.3f, -0.55f}, {0.55f, 0.42f, 0.55f}, 0.03f);
+  m.RoundedBox(kWall, {-0.4f, 0.42f, -0.4f}, {0.4f, 0.5f, 0.4f}, 0.03f);
+  return m;
+}
+
 }  // namespace
 
 void AddProps(Catalogue& catalogue) {
@@ -151,6 +173,7 @@ void AddProps(Catalogue& catalogue) {
   catalogue.AddMesh("CarDetails", CarDetails());
   catalogue.AddMesh("TrainLoco", Rail(14, true));
   catalogue.AddMesh("TrainCar", Rail(15, false));
+  catalogue.AddMesh("TollBooth", TollBooth());
   catalogue.AddMesh("PersonTorso", PersonTorso());
   catalogue.AddMesh("PersonHead", PersonHead());
   catalogue.AddMesh("PersonLeg", PersonLeg());
