@@ -61,13 +61,17 @@ void Model::Triangle(int slot, std::uint16_t a, std::uint16_t b, std::uint16_t c
     part.indices.insert(part.indices.end(), {a, c, b});
 }
 
-void Model::RoundedBox(int slot, V3 lo, V3 hi, float radius) {
+void Model::RoundedBox(int slot, V3 lo, V3 hi, float radius) { Rounded(slot, lo, hi, radius, 2); }
+void Model::BeveledBox(int slot, V3 lo, V3 hi, float radius) { Rounded(slot, lo, hi, radius, 1); }
+
+void Model::Rounded(int slot, V3 lo, V3 hi, float radius, int steps) {
   const V3 centre{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
   const V3 half{(hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2, (hi[2] - lo[2]) / 2};
   const float r = std::min({radius, half[0], half[1], half[2]});
   // Along each axis: the face's edge, two steps through the rounding, the flat middle.
   auto samples = [&](int axis) {
     const float h = half[static_cast<std::size_t>(axis)];
+    if (steps < 2) return std::vector<float>{-h, -h + r, h - r, h};
     const float t = r * std::tan(3.14159265f / 8);  // the rounding's middle, at 22.5 degrees
     return std::vector<float>{-h, -h + r - t, -h + r, h - r, h - r + t, h};
   };

@@ -23,6 +23,9 @@ public:
   // A box from `lo` to `hi` whose edges and corners are rounded by `radius`, each face's texture
   // coordinates running 0..1 across it.
   void RoundedBox(int slot, V3 lo, V3 hi, float radius);
+  // The same with one step through each rounding: a bevel shaded round, a third of the triangles,
+  // for the small parts drawn by the dozen (people, car bodies).
+  void BeveledBox(int slot, V3 lo, V3 hi, float radius);
   // A flat rectangle facing along `normal` (one of the six axis directions), centred on `centre`.
   void Panel(int slot, V3 centre, V3 normal, float width, float height);
   // A plain box of six flat faces: for the small parts (seats, louvres), which need no rounding.
@@ -44,6 +47,8 @@ public:
   const std::vector<Part>& Parts() const { return parts_; }
 
 private:
+  // A box rounded in `steps` (1 or 2) through each edge and corner.
+  void Rounded(int slot, V3 lo, V3 hi, float radius, int steps);
   // Adds a vertex to the slot's part, returning its index.
   std::uint16_t Vertex(int slot, V3 p, V3 n, float u, float v);
   // A triangle turned so that its front faces along its corners' normals.

@@ -33,8 +33,8 @@ Model Tree() {
 // 1.8 m wide, 1.5 m high, 4.2 m long: the size of the traffic's solid box.
 Model CarBody() {
   Model m({"CarPaint"});
-  m.RoundedBox(0, {-0.9f, 0.28f, -2.1f}, {0.9f, 0.95f, 2.1f}, 0.22f);
-  m.RoundedBox(0, {-0.8f, 0.9f, -1.25f}, {0.8f, 1.5f, 0.85f}, 0.2f);
+  m.BeveledBox(0, {-0.9f, 0.28f, -2.1f}, {0.9f, 0.95f, 2.1f}, 0.22f);
+  m.BeveledBox(0, {-0.8f, 0.9f, -1.25f}, {0.8f, 1.5f, 0.85f}, 0.2f);
   return m;
 }
 
@@ -47,11 +47,10 @@ Model CarDetails() {
   m.Panel(kWindow, {0, 1.22f, -1.256f}, {0, 0, -1}, 1.42f, 0.42f);
   for (float side : {-1.0f, 1.0f})
     for (float z : {-0.62f, 0.3f}) m.Panel(kWindow, {side * 0.806f, 1.2f, z}, {side, 0, 0}, 0.82f, 0.42f);
-  // Wheels: rounded discs in the arches.
+  // Wheels: flattened lumps in the arches, round enough at a car's size.
   for (float side : {-1.0f, 1.0f})
     for (float z : {-1.35f, 1.35f}) {
-      const float x0 = side > 0 ? 0.7f : -0.92f;
-      m.RoundedBox(kTyre, {x0, 0, z - 0.33f}, {x0 + 0.22f, 0.66f, z + 0.33f}, 0.1f);
+      m.Blob(kTyre, {side * 0.81f, 0.33f, z}, {0.11f, 0.33f, 0.33f});
     }
   for (float x : {-0.62f, 0.62f}) {
     m.Panel(kHead, {x, 0.72f, 2.106f}, {0, 0, 1}, 0.36f, 0.14f);
@@ -77,8 +76,7 @@ Model Rail(float length, bool locomotive) {
     m.Box(kTrim, {-w + 0.15f, 0.3f, bz - 1.4f}, {w - 0.15f, 0.75f, bz + 1.4f});
     for (float side : {-1.0f, 1.0f})
       for (float dz : {-0.85f, 0.85f}) {
-        const float x0 = side > 0 ? w - 0.32f : -w + 0.12f;
-        m.RoundedBox(kWheel, {x0, 0, bz + dz - 0.45f}, {x0 + 0.2f, 0.9f, bz + dz + 0.45f}, 0.09f);
+        m.Blob(kWheel, {side * (w - 0.22f), 0.45f, bz + dz}, {0.1f, 0.45f, 0.45f});
       }
   }
   const float winLow = 2.0f, winHigh = 2.95f;
@@ -115,9 +113,9 @@ Model Rail(float length, bool locomotive) {
 // neck, the head under its hair, one leg and shoe, one arm and hand. Their renderers tint them.
 Model PersonTorso() {
   Model m({"CityPaint"});
-  m.RoundedBox(0, {-0.24f, -0.4f, -0.14f}, {0.24f, 0.4f, 0.14f}, 0.1f);
-  m.RoundedBox(0, {-0.39f, -0.3f, -0.07f}, {-0.25f, 0.36f, 0.07f}, 0.06f);  // the arm that hangs
-  m.Box(0, {-0.06f, 0.38f, -0.06f}, {0.06f, 0.5f, 0.06f});                  // the neck
+  m.BeveledBox(0, {-0.24f, -0.4f, -0.14f}, {0.24f, 0.4f, 0.14f}, 0.1f);
+  m.Box(0, {-0.39f, -0.3f, -0.07f}, {-0.25f, 0.36f, 0.07f});  // the arm that hangs
+  m.Box(0, {-0.06f, 0.38f, -0.06f}, {0.06f, 0.5f, 0.06f});    // the neck
   return m;
 }
 
@@ -131,14 +129,14 @@ Model PersonHead() {
 
 Model PersonLeg() {
   Model m({"CityPaint", "PersonShoe"});
-  m.RoundedBox(0, {-0.08f, -0.38f, -0.08f}, {0.08f, 0.425f, 0.08f}, 0.05f);
-  m.RoundedBox(1, {-0.085f, -0.425f, -0.09f}, {0.085f, -0.34f, 0.16f}, 0.03f);
+  m.Box(0, {-0.08f, -0.38f, -0.08f}, {0.08f, 0.425f, 0.08f});
+  m.Box(1, {-0.085f, -0.425f, -0.09f}, {0.085f, -0.34f, 0.16f});
   return m;
 }
 
 Model PersonArm() {
   Model m({"CityPaint", "PersonSkin"});
-  m.RoundedBox(0, {-0.07f, -0.28f, -0.07f}, {0.07f, 0.35f, 0.07f}, 0.05f);
+  m.Box(0, {-0.07f, -0.28f, -0.07f}, {0.07f, 0.35f, 0.07f});
   m.Blob(1, {0, -0.33f, 0}, {0.06f, 0.07f, 0.06f});
   return m;
 }
