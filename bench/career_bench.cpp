@@ -76,6 +76,21 @@ void BM_LoadCareerSceneCold(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCareerSceneCold)->Arg(0)->Arg(11)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// The first load of a run, its asset files (pictures, sounds, models) read with it; the run's
+// making is left out.
+void BM_LoadCareerSceneFirstOfRun(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto run = MakeRun();
+    state.ResumeTiming();
+    StartLevel(*run, 0);
+    state.PauseTiming();
+    run.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadCareerSceneFirstOfRun)->Iterations(8)->Unit(benchmark::kMillisecond);
+
 // A frame of a level two seconds in, the bus driving its route through traffic.
 void BM_CareerFrame(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));

@@ -562,7 +562,8 @@ void Renderer::Impl::Collect(engine::Runtime& runtime) {
               const std::size_t slot = static_cast<std::size_t>(part.slot);
               const engine::Material* material =
                   slot < mr->materials.size() && mr->materials[slot] ? mr->materials[slot] : mr->material;
-              self.items.push_back({world, self.ShapeOf(part), material, mr->color, centre, radius, mr->castShadows});
+              self.items.push_back({world, self.ShapeOf(part), material, mr->color, centre, radius,
+                                    mr->castShadows && part.castsShadow});
             }
           } else {
             const engine::Vec3 size{engine::Length(sx), engine::Length(sy), engine::Length(sz)};

@@ -23,6 +23,9 @@ public:
     std::vector<float> vertices;
     std::vector<std::uint16_t> indices;
     int slot = 0;  // index into the renderer's `materials`
+    // Off where the file's material says so ("extras": {"castShadows": false}): parts inside the
+    // model, or flush on its surface, whose shadow the rest of it already throws.
+    bool castsShadow = true;
   };
 
   std::vector<Part> parts;

@@ -1,6 +1,7 @@
 #include "engine/core/Fields.h"
 #include "game/Install.h"
 #include "game/world/Billboard.h"
+#include "game/world/BusMotion.h"
 #include "game/world/DayNightController.h"
 #include "game/world/Lightning.h"
 #include "game/world/Lights.h"
@@ -32,6 +33,7 @@ void RegisterWorldTypes() {
   types.Add<Lightning>();
   types.Add<Rotation>();
   types.Add<wheelrotator>();
+  types.Add<BusMotion>();
   types.Add<camerarotator>();
   types.Add<Billboard>();
   types.Add<Lights>();

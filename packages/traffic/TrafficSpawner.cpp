@@ -39,6 +39,15 @@ void TrafficSpawner::Start() {
       engine::MeshRenderer& paint = car.Add<engine::MeshRenderer>();
       paint.color =
           colors.empty() ? engine::Color{0.6f, 0.6f, 0.62f, 1} : colors[static_cast<std::size_t>(made) % colors.size()];
+      if (bodyMesh) {
+        paint.mesh = bodyMesh;
+        paint.material = bodyMaterial;
+        if (detailMesh) {
+          engine::MeshRenderer& details = car.CreateChild("Details").Add<engine::MeshRenderer>();
+          details.mesh = detailMesh;
+          details.materials = detailMaterials;
+        }
+      }
       TrafficCar& driver = car.Add<TrafficCar>();
       driver.lane = lane;
       driver.cruiseSpeed = cruiseSpeed;

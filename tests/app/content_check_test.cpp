@@ -453,6 +453,15 @@ engine::Obb MeshBox(const engine::SceneObject& o) {
   box.axis[2] = q * engine::Vec3{0, 0, 1};
   const engine::Vec3 s = t.LossyScale();
   box.half = {std::fabs(s.x) / 2, std::fabs(s.y) / 2, std::fabs(s.z) / 2};
+  // A model is as big as its bounds, at the object's scale; a primitive is a unit shape.
+  const auto* renderer = o.Get<engine::MeshRenderer>();
+  if (renderer && renderer->mesh) {
+    const engine::Vec3 lo = renderer->mesh->boundsMin, hi = renderer->mesh->boundsMax;
+    const engine::Vec3 mid{(lo.x + hi.x) / 2 * s.x, (lo.y + hi.y) / 2 * s.y, (lo.z + hi.z) / 2 * s.z};
+    box.center = box.center + q * mid;
+    box.half = {std::fabs(s.x) * (hi.x - lo.x) / 2, std::fabs(s.y) * (hi.y - lo.y) / 2,
+                std::fabs(s.z) * (hi.z - lo.z) / 2};
+  }
   return box;
 }
 

@@ -47,6 +47,7 @@ struct Triangle {
   std::vector<std::uint16_t> indices = {0, 1, 2};
   std::string material = "1";
   std::string mode = "4";
+  std::string materials = R"([{"name":"Paint"},{"name":"Glass"}])";
 
   std::vector<std::uint8_t> File() const {
     std::vector<std::uint8_t> bin;
@@ -57,7 +58,7 @@ struct Triangle {
     const std::string json =
         R"({"asset":{"version":"2.0"},"meshes":[{"primitives":[{"attributes":{"POSITION":)" + positionAccessor +
         R"(,"NORMAL":1,"TEXCOORD_0":2},"indices":3,"material":)" + material + R"(,"mode":)" + mode +
-        R"(}]}],"materials":[{"name":"Paint"},{"name":"Glass"}],"buffers":[{"byteLength":)" +
+        R"(}]}],"materials":)" + materials + R"(,"buffers":[{"byteLength":)" +
         std::to_string(bin.size() + (bin.size() % 4 ? 4 - bin.size() % 4 : 0)) +
         R"(}],"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":36},)"
         R"({"buffer":0,"byteOffset":72,"byteLength":24},{"buffer":0,"byteOffset":96,"byteLength":)" +
@@ -84,6 +85,27 @@ TEST(MeshFile, ReadsATriangleIntoTheGamesAxesWithItsMaterialSlot) {
   EXPECT_EQ(part.indices, (std::vector<std::uint16_t>{0, 2, 1}));
   EXPECT_FLOAT_EQ(mesh.boundsMin.x, -1);
   EXPECT_FLOAT_EQ(mesh.boundsMax.z, 2);
+}
+
+// A part casts a shadow unless its material's extras say plainly that it does not.
+TEST(MeshFile, APartCastsAShadowUnlessItsMaterialSaysNot) {
+  struct Case {
+    const char* glass;
+    bool casts;
+  };
+  for (const Case& c :
+       {Case{R"({"name":"Glass"})", true}, Case{R"({"name":"Glass","extras":{"castShadows":false}})", false},
+        Case{R"({"name":"Glass","extras":{"castShadows":true}})", true},
+        Case{R"({"name":"Glass","extras":{"castShadows":"no"}})", true},
+        Case{R"({"name":"Glass","extras":[false]})", true}}) {
+    SCOPED_TRACE(c.glass);
+    Triangle t;
+    t.materials = std::string(R"([{"name":"Paint","extras":{"castShadows":false}},)") + c.glass + "]";
+    engine::Mesh mesh;
+    ASSERT_EQ(engine::LoadMesh(t.File(), mesh), "");
+    ASSERT_EQ(mesh.parts.size(), 1u);
+    EXPECT_EQ(mesh.parts[0].castsShadow, c.casts);
+  }
 }
 
 TEST(MeshFile, RefusesBrokenAndHostileFilesWithTheReason) {

@@ -14,6 +14,8 @@
 #include "engine/physics/PhysicsBody.h"
 #include "game/career/VehicleLink.h"
 #include "game/state/Shared.h"
+#include "game/world/BusMotion.h"
+#include "game/world/wheelrotator.h"
 #include "packages/vehicle/FollowCamera.h"
 #include "packages/vehicle/MobileControls.h"
 #include "packages/vehicle/SteeringWheel.h"
@@ -177,6 +179,44 @@ TEST_F(Vehicle, BrakeStopsTheBusThenHeldAtAStandstillReversesUpToItsLimit) {
   EXPECT_EQ(car->Gear(), -1);
   EXPECT_NEAR(car->Speed(), -car->maxReverseSpeed, 2.0f);
   EXPECT_GE(car->Speed(), -car->maxReverseSpeed - 0.5f);
+}
+
+// A bus model on the rig: its wheels roll with the road (one turn per 2 pi r metres), the front
+// pair points the way the bus turns, the brake lights show only while braking on the move.
+TEST_F(Vehicle, TheModelsWheelsRollSteerAndItsBrakeLightsFollowTheDriver) {
+  auto& spin = h.Add<game::wheelrotator>("Bus/Model/Wheels/W0/Spin");
+  spin.x = true;
+  SceneObject& front = h.Find("Bus/Model/Wheels/W0");
+  SceneObject& lights = h.Make("Bus/Model/BrakeLights");
+  auto& motion = h.Add<game::BusMotion>("Bus/Model");
+  motion.wheels = {&spin.Object()};
+  motion.steered = {&front};
+  motion.brakeLights = &lights;
+  motion.wheelRadius = 0.5f;
+  System().controlScheme = ControlScheme::TouchButtons;
+  h.Frame();
+  EXPECT_FALSE(lights.ActiveSelf()) << "dark while standing";
+
+  Throttle(true);
+  h.Seconds(3);
+  const float ms = car->Speed() / 3.6f;
+  ASSERT_GT(ms, 3.0f);
+  EXPECT_NEAR(spin.speed, ms / 0.5f * 57.29578f, 0.05f * spin.speed);
+  EXPECT_FALSE(lights.ActiveSelf()) << "dark under throttle";
+
+  System().touch.right = 1;
+  h.Seconds(1);
+  const Vec3 pointing = front.GetTransform().Forward(), heading = bus->GetTransform().Forward();
+  EXPECT_GT(heading.z * pointing.x - heading.x * pointing.z, 0.05f) << "the wheel points right of the bus";
+  System().touch.right = 0;
+
+  Throttle(false);
+  Brake(true);
+  h.Frame();
+  EXPECT_TRUE(lights.ActiveSelf()) << "lit while braking";
+  h.Seconds(4);
+  EXPECT_FALSE(lights.ActiveSelf()) << "held at a standstill the brake reverses: the brake lights go dark";
+  EXPECT_LT(spin.speed, 0.0f) << "backing, the wheels turn the other way";
 }
 
 TEST(VehicleInput, EachSchemeSteersFromItsOwnSourceAndTheKeyboardAlwaysDrives) {

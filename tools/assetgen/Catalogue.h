@@ -43,5 +43,6 @@ private:
 void AddPictures(Catalogue& catalogue);
 void AddSounds(Catalogue& catalogue);
 void AddModels(Catalogue& catalogue);
+void AddProps(Catalogue& catalogue);
 
 }  // namespace assetgen

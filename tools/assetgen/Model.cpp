@@ -33,6 +33,10 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 Model::Model(std::vector<std::string> slots) : slots_(std::move(slots)), parts_(slots_.size()) {}
 
+bool Model::CastsShadow(int slot) const {
+  return std::find(shadowless_.begin(), shadowless_.end(), slot) == shadowless_.end();
+}
+
 std::uint16_t Model::Vertex(int slot, V3 p, V3 n, float u, float v) {
   Part& part = parts_.at(static_cast<std::size_t>(slot));
   const std::size_t index = part.vertices.size() / 8;
@@ -57,13 +61,17 @@ void Model::Triangle(int slot, std::uint16_t a, std::uint16_t b, std::uint16_t c
     part.indices.insert(part.indices.end(), {a, c, b});
 }
 
-void Model::RoundedBox(int slot, V3 lo, V3 hi, float radius) {
+void Model::RoundedBox(int slot, V3 lo, V3 hi, float radius) { Rounded(slot, lo, hi, radius, 2); }
+void Model::BeveledBox(int slot, V3 lo, V3 hi, float radius) { Rounded(slot, lo, hi, radius, 1); }
+
+void Model::Rounded(int slot, V3 lo, V3 hi, float radius, int steps) {
   const V3 centre{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
   const V3 half{(hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2, (hi[2] - lo[2]) / 2};
   const float r = std::min({radius, half[0], half[1], half[2]});
   // Along each axis: the face's edge, two steps through the rounding, the flat middle.
   auto samples = [&](int axis) {
     const float h = half[static_cast<std::size_t>(axis)];
+    if (steps < 2) return std::vector<float>{-h, -h + r, h - r, h};
     const float t = r * std::tan(3.14159265f / 8);  // the rounding's middle, at 22.5 degrees
     return std::vector<float>{-h, -h + r - t, -h + r, h - r, h - r + t, h};
   };
@@ -118,6 +126,80 @@ void Model::Panel(int slot, V3 centre, V3 normal, float width, float height) {
   Triangle(slot, c[0], c[2], c[3]);
 }
 
+void Model::Box(int slot, V3 lo, V3 hi) {
+  const V3 c{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+  const float w = hi[0] - lo[0], h = hi[1] - lo[1], d = hi[2] - lo[2];
+  Panel(slot, {hi[0], c[1], c[2]}, {1, 0, 0}, d, h);
+  Panel(slot, {lo[0], c[1], c[2]}, {-1, 0, 0}, d, h);
+  Panel(slot, {c[0], hi[1], c[2]}, {0, 1, 0}, w, d);
+  Panel(slot, {c[0], lo[1], c[2]}, {0, -1, 0}, w, d);
+  Panel(slot, {c[0], c[1], hi[2]}, {0, 0, 1}, w, h);
+  Panel(slot, {c[0], c[1], lo[2]}, {0, 0, -1}, w, h);
+}
+
+void Model::Arch(int slot, V3 centre, V3 normal, float radius, float bottom) {
+  constexpr int kSteps = 10;
+  const std::uint16_t middle = Vertex(slot, centre, normal, 0.5f, 0.5f);
+  std::uint16_t previous = 0;
+  for (int i = 0; i <= kSteps; ++i) {
+    const float a = 3.14159265f * static_cast<float>(i) / kSteps;
+    const float z = centre[2] + radius * std::cos(a), y = centre[1] + radius * std::sin(a);
+    const std::uint16_t v =
+        Vertex(slot, {centre[0], y, z}, normal, 0.5f + 0.5f * std::cos(a), 0.5f - 0.5f * std::sin(a));
+    if (i > 0) Triangle(slot, middle, previous, v);
+    previous = v;
+  }
+  if (bottom >= centre[1]) return;
+  const std::uint16_t a = Vertex(slot, {centre[0], centre[1], centre[2] - radius}, normal, 0, 0.5f),
+                      b = Vertex(slot, {centre[0], centre[1], centre[2] + radius}, normal, 1, 0.5f),
+                      c = Vertex(slot, {centre[0], bottom, centre[2] + radius}, normal, 1, 1),
+                      d = Vertex(slot, {centre[0], bottom, centre[2] - radius}, normal, 0, 1);
+  Triangle(slot, a, b, c);
+  Triangle(slot, a, c, d);
+}
+
+void Model::Blob(int slot, V3 centre, V3 radii) {
+  const V3 corners[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  const int faces[8][3] = {{0, 2, 4}, {4, 2, 1}, {1, 2, 5}, {5, 2, 0}, {0, 4, 3}, {4, 1, 3}, {1, 5, 3}, {5, 0, 3}};
+  auto mid = [](V3 a, V3 b) { return Normalized({a[0] + b[0], a[1] + b[1], a[2] + b[2]}); };
+  auto put = [&](V3 d) {
+    const V3 p{centre[0] + d[0] * radii[0], centre[1] + d[1] * radii[1], centre[2] + d[2] * radii[2]};
+    const V3 n = Normalized({d[0] / radii[0], d[1] / radii[1], d[2] / radii[2]});
+    return Vertex(slot, p, n, 0.5f + 0.5f * d[0], 0.5f - 0.5f * d[1]);
+  };
+  for (const auto& f : faces) {
+    const V3 a = corners[f[0]], b = corners[f[1]], c = corners[f[2]];
+    const V3 ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
+    for (const auto& t : {std::array<V3, 3>{a, ab, ca}, {ab, b, bc}, {ca, bc, c}, {ab, bc, ca}})
+      Triangle(slot, put(t[0]), put(t[1]), put(t[2]));
+  }
+}
+
+void Model::Frustum(int slot, V3 base, float height, float bottomRadius, float topRadius, int segments) {
+  const float top = base[1] + height;
+  const std::uint16_t cap = Vertex(slot, {base[0], top, base[2]}, {0, 1, 0}, 0.5f, 0.5f);
+  const float slope = (bottomRadius - topRadius) / height;
+  std::uint16_t pb = 0, pt = 0, pc = 0;
+  for (int i = 0; i <= segments; ++i) {
+    const float a = 2 * 3.14159265f * static_cast<float>(i) / static_cast<float>(segments);
+    const float c = std::cos(a), sn = std::sin(a);
+    const V3 n = Normalized({c, slope, sn});
+    const float u = static_cast<float>(i) / static_cast<float>(segments);
+    const std::uint16_t vb = Vertex(slot, {base[0] + bottomRadius * c, base[1], base[2] + bottomRadius * sn}, n, u, 1);
+    const std::uint16_t vt = Vertex(slot, {base[0] + topRadius * c, top, base[2] + topRadius * sn}, n, u, 0);
+    const std::uint16_t vc = Vertex(slot, {base[0] + topRadius * c, top, base[2] + topRadius * sn}, {0, 1, 0},
+                                    0.5f + 0.5f * c, 0.5f + 0.5f * sn);
+    if (i > 0) {
+      Triangle(slot, pb, vb, vt);
+      Triangle(slot, pb, vt, pt);
+      Triangle(slot, cap, pc, vc);
+    }
+    pb = vb;
+    pt = vt;
+    pc = vc;
+  }
+}
+
 std::vector<std::uint8_t> EncodeGlb(const Model& model) {
   std::vector<std::uint8_t> bin;
   auto put = [&](const void* data, std::size_t size) {
@@ -141,7 +223,8 @@ std::vector<std::uint8_t> EncodeGlb(const Model& model) {
   };
   for (std::size_t s = 0; s < model.Slots().size(); ++s) {
     if (!materials.empty()) materials += ",";
-    materials += "{\"name\":\"" + model.Slots()[s] + "\"}";
+    materials += "{\"name\":\"" + model.Slots()[s] + "\"" +
+                 (model.CastsShadow(static_cast<int>(s)) ? "" : ",\"extras\":{\"castShadows\":false}") + "}";
     const Model::Part& part = model.Parts()[s];
     if (part.indices.empty()) continue;
     const std::size_t n = part.vertices.size() / 8;

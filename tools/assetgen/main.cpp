@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     assetgen::AddPictures(catalogue);
     assetgen::AddSounds(catalogue);
     assetgen::AddModels(catalogue);
+    assetgen::AddProps(catalogue);
     files = catalogue.Files();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "assetgen: %s\n", e.what());

@@ -114,23 +114,45 @@ TEST(AssetgenGlb, ReadsBackThroughTheEngineFacingOutwards) {
   }
 }
 
-// The bus model the game ships loads, with the body, glass and lights in the slots its prefabs fill.
-TEST(AssetgenGlb, TheBusModelLoadsWithItsSlots) {
+// The seven bus models the game ships load, with the body, glass, lights and seats in the slots
+// their prefabs fill, and they differ as the store's rows say: the midi bus shortest, the
+// articulated bus longest, the double deckers tallest.
+TEST(AssetgenGlb, TheSevenBusModelsLoadWithTheirSlotsAndSizes) {
   assetgen::Catalogue catalogue;
   assetgen::AddModels(catalogue);
   const auto files = catalogue.Files();
-  ASSERT_TRUE(files.contains("generated/meshes/BusCity.glb"));
-  const std::vector<std::uint8_t>& bytes = files.at("generated/meshes/BusCity.glb");
-  EXPECT_LT(bytes.size(), 100u * 1024u) << "the browser download's budget";
-  engine::Mesh mesh;
-  ASSERT_EQ(engine::LoadMesh(bytes, mesh), "");
-  EXPECT_EQ(mesh.slots, (std::vector<std::string>{"SkinMat", "BusGlass", "BusTrim", "BusHeadLight", "BusTailLight",
-                                                  "BusSign", "BusStripe"}));
-  EXPECT_EQ(mesh.parts.size(), mesh.slots.size()) << "every slot is used";
-  // The size of the box it replaces, give or take the bumpers and the stripe.
-  EXPECT_NEAR(mesh.boundsMax.x - mesh.boundsMin.x, 2.56f, 0.01f);
-  EXPECT_NEAR(mesh.boundsMax.y - mesh.boundsMin.y, 2.6f, 0.01f);
-  EXPECT_NEAR(mesh.boundsMax.z - mesh.boundsMin.z, 11.28f, 0.01f);
+  struct Case {
+    const char* name;
+    float length, height;
+  };
+  std::size_t total = 0;
+  for (const Case& c : {Case{"BusCity", 11.0f, 3.1f}, Case{"BusMidi", 9.2f, 2.9f}, Case{"BusArticulated", 14.5f, 3.1f},
+                        Case{"BusDouble", 10.8f, 4.3f}, Case{"BusCoach", 12.6f, 3.5f}, Case{"BusElectric", 12.0f, 3.1f},
+                        Case{"BusRoyal", 13.0f, 4.1f}}) {
+    SCOPED_TRACE(c.name);
+    const std::string file = std::string("generated/meshes/") + c.name + ".glb";
+    ASSERT_TRUE(files.contains(file));
+    const std::vector<std::uint8_t>& bytes = files.at(file);
+    total += bytes.size();
+    engine::Mesh mesh;
+    ASSERT_EQ(engine::LoadMesh(bytes, mesh), "");
+    EXPECT_EQ(mesh.slots, (std::vector<std::string>{"SkinMat", "BusGlass", "BusTrim", "BusHeadLight", "BusTailLight",
+                                                    "BusSign", "BusStripe", "SeatMat", "BusInterior"}));
+    EXPECT_EQ(mesh.parts.size(), mesh.slots.size()) << "every slot is used";
+    for (const engine::Mesh::Part& part : mesh.parts) {
+      const std::string& slot = mesh.slots[static_cast<std::size_t>(part.slot)];
+      const bool outer = slot == "SkinMat" || slot == "BusGlass" || slot == "BusTrim";
+      EXPECT_EQ(part.castsShadow, outer) << slot << ": only the body's outside throws the bus's shadow";
+    }
+    // Standing on the ground, the bumpers and mirrors a little past the body.
+    EXPECT_NEAR(mesh.boundsMax.z - mesh.boundsMin.z, c.length + 0.28f, 0.05f);
+    EXPECT_GT(mesh.boundsMin.y, 0.2f) << "clear of the road";
+    EXPECT_LT(mesh.boundsMin.y, 0.4f) << "down over the wheels";
+    EXPECT_GE(mesh.boundsMax.y, c.height);
+    EXPECT_LE(mesh.boundsMax.y, c.height + 0.3f) << "the roof's air conditioning and batteries only";
+    EXPECT_NEAR(mesh.boundsMax.x - mesh.boundsMin.x, 3.26f, 0.01f) << "2.5 m wide, with the mirrors";
+  }
+  EXPECT_LT(total, 1400u * 1024u) << "the browser download's budget (about a fifth of this, compressed)";
 }
 
 }  // namespace
