@@ -590,7 +590,7 @@ TEST(MainMenuContent, TheStreetKeepsClearOfTheDisplayBus) {
 
 // Component classes whose scenes come with the bus models and the city's levels. The check
 // fails while one is not placed; once content places it, it leaves this list.
-const std::set<std::string> kAwaitedTypes = {"brake", "wheelrotator"};
+const std::set<std::string> kAwaitedTypes = {};
 
 // The content check starts every scene as play does, each career level in each mode and each
 // parking level, fails on a single warning logged on the way, and on a component class that no
