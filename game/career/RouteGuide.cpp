@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Widgets.h"
 #include "game/career/ControlButton.h"
 #include "game/career/Pickup.h"
 #include "game/career/PlayerScript.h"
@@ -65,6 +66,7 @@ void EachObject(engine::SceneObject& o, const std::function<void(engine::SceneOb
 
 void RouteGuide::Describe(engine::TypeBuilder<RouteGuide>& t) {
   t.Field("mission", &RouteGuide::mission)
+      .Field("levelNumber", &RouteGuide::levelNumber)
       .Field("map", &RouteGuide::map)
       .Field("routeLine", &RouteGuide::routeLine)
       .Field("stationMark", &RouteGuide::stationMark)
@@ -130,7 +132,11 @@ std::vector<RouteGuide::Junction> RouteGuide::FindJunctions(const std::vector<Ve
   return found;
 }
 
-void RouteGuide::Start() { Build(); }
+void RouteGuide::Start() {
+  // In the top bar, so it hides with the bar while passengers board.
+  if (levelNumber) levelNumber->text = std::to_string(Shared(*this).MainMenu.LevelNumber + 1);
+  Build();
+}
 
 void RouteGuide::Build() {
   if (!mission) return;

@@ -5,6 +5,10 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 
+namespace engine {
+class TextLabel;
+}
+
 namespace packages {
 class MapRoad;
 class MiniMap;
@@ -34,6 +38,7 @@ public:
   };
 
   PlayerScript* mission = nullptr;  // the bus's mission handler: its level groups
+  engine::TextLabel* levelNumber = nullptr;   // beside "LEVEL" in the top bar: the level, from 1
   packages::MiniMap* map = nullptr;
   packages::MapRoad* routeLine = nullptr;     // filled with the route still ahead
   packages::MapRoad* stationMark = nullptr;   // a square on the next station

@@ -221,8 +221,7 @@ class Level:
                     {"prefab": "city/fail", **obj(self.unique("Fail"), add(j, arm, FAIL_AT), arm)})
 
     def objects(self):
-        kids = [{"prefab": "city/hud/levelbadge", "overrides": {"Number:TextLabel": {"text": str(self.n + 1)}}},
-                obj("Start", lane(self.nodes[0], self.dirs[0]), self.dirs[0]),
+        kids = [obj("Start", lane(self.nodes[0], self.dirs[0]), self.dirs[0]),
                 {"name": "Route", "children": [
                     dict(obj(name, p), **({"tag": "Slow"} if slow else {})) for name, p, slow in self.route]}]
         stations = [e for e in self.events if e[0] == "station"]
