@@ -161,6 +161,16 @@ void SceneObject::DestroyComponent(Behaviour& component) {
 
 std::string SceneObject::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
 
+void SceneObject::PathInto(std::string& out) const {
+  if (parent_) {
+    parent_->PathInto(out);
+    out += '/';
+  } else {
+    out.clear();
+  }
+  out += name_;
+}
+
 void SceneObject::NotifyDestroyTree() {
   for (std::size_t i = 0; i < components_.size(); ++i) scene_->DestroyBehaviour(*components_[i]);
   for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->NotifyDestroyTree();

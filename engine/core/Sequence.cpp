@@ -24,11 +24,18 @@ public:
   static constexpr std::size_t kGrain = 64;
   static constexpr std::size_t kClasses = 32;
 
+  // A few free frames in each class a short sequence uses, so that the first start of one
+  // in the middle of a level allocates nothing.
+  FramePool() {
+    for (std::size_t c = 0; c < kStockedClasses; ++c) Reserve((c + 1) * kGrain, kStock);
+  }
+
   void* Take(std::size_t size) {
     const std::size_t c = Class(size);
     if (c >= kClasses) return ::operator new(size);
     if (Free* f = free_[c]) {
       free_[c] = f->next;
+      --freeCount_[c];
       return f;
     }
     return ::operator new((c + 1) * kGrain);
@@ -39,6 +46,17 @@ public:
     auto* f = static_cast<Free*>(frame);
     f->next = free_[c];
     free_[c] = f;
+    ++freeCount_[c];
+  }
+  // Tops the class of `size` up to `count` free frames, from one block. Blocks are kept for
+  // the life of the process, as every pooled frame is.
+  void Reserve(std::size_t size, std::size_t count) {
+    const std::size_t c = Class(size);
+    if (c >= kClasses || freeCount_[c] >= count) return;
+    const std::size_t missing = count - freeCount_[c];
+    const std::size_t bytes = (c + 1) * kGrain;
+    auto* block = static_cast<unsigned char*>(::operator new(missing* bytes));
+    for (std::size_t i = 0; i < missing; ++i) Give(block + i * bytes, bytes);
   }
 
 private:
@@ -46,7 +64,10 @@ private:
     Free* next;
   };
   static std::size_t Class(std::size_t size) { return (std::max<std::size_t>(size, 1) - 1) / kGrain; }
+  static constexpr std::size_t kStockedClasses = 16;  // up to 1 KiB
+  static constexpr std::size_t kStock = 16;
   Free* free_[kClasses] = {};
+  std::size_t freeCount_[kClasses] = {};
 };
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -66,9 +87,14 @@ FramePool& Pool() {
   return pool;
 }
 
+thread_local std::size_t lastFrameSize = 0;
+
 }  // namespace
 
+std::size_t LastFrameSize() { return lastFrameSize; }
+
 void* Sequence::promise_type::operator new(std::size_t size) {
+  lastFrameSize = size;
   return kPoolFrames ? Pool().Take(size) : ::operator new(size);
 }
 
@@ -83,6 +109,12 @@ void WaitAwaiter::await_suspend(Sequence::Handle h) {
   h.promise().sequencer->Suspend(h.promise(), kind, seconds, std::move(predicate));
 }
 
+Sequencer::Sequencer(const Time& time, Log& log) : time_(time), log_(log) {
+  // Room for what a level runs at once, so that its steady frames do not grow the lists.
+  running_.reserve(256);
+  calls_.reserve(256);
+}
+
 Sequencer::~Sequencer() {
   for (auto& r : running_)
     if (r.handle) r.handle.destroy();
@@ -95,6 +127,15 @@ void Sequencer::Suspend(Sequence::promise_type& p, WaitKind kind, double seconds
   p.predicate = std::move(predicate);
   if (kind == WaitKind::Scaled) p.until = time_.time + seconds;
   if (kind == WaitKind::Realtime) p.until = time_.unscaledTime + seconds;
+}
+
+void Sequencer::Reserve(Sequence sample, std::size_t copies) {
+  Sequence::Handle h = sample.Release();
+  if (!h) return;
+  const std::size_t size = h.promise().frameSize;
+  h.destroy();
+  if (kPoolFrames) Pool().Reserve(size, copies);
+  running_.reserve(running_.size() + copies);
 }
 
 void Sequencer::Start(Behaviour& owner, std::string name, Sequence sequence) {

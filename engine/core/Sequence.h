@@ -17,6 +17,9 @@ class Log;
 struct Time;
 class Sequencer;
 
+// The size of the coroutine frame allocated last on this thread.
+std::size_t LastFrameSize();
+
 enum class WaitKind { None, Scaled, Realtime, NextFrame, EndOfFrame, Until };
 
 class Sequence {
@@ -30,6 +33,8 @@ public:
     // Frames come from a pool: content starts short sequences every frame of a shower.
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
+
+    std::size_t frameSize = LastFrameSize();  // set just after the frame's allocation
 
     Sequencer* sequencer = nullptr;
     WaitKind wait = WaitKind::None;
@@ -89,7 +94,7 @@ inline WaitAwaiter Until(std::function<bool()> predicate) { return {WaitKind::Un
 // Runs the sequences and delayed calls of a whole run.
 class Sequencer {
 public:
-  Sequencer(const Time& time, Log& log) : time_(time), log_(log) {}
+  Sequencer(const Time& time, Log& log);
   Sequencer(const Sequencer&) = delete;
   Sequencer& operator=(const Sequencer&) = delete;
   ~Sequencer();
@@ -99,6 +104,9 @@ public:
   void StopAll(const Behaviour& owner);                      // sequences and delayed calls
   int Count(const Behaviour& owner, std::string_view name) const;
   std::size_t RunningCount() const;
+  // Makes room for `copies` more sequences like `sample` (which is dropped unstarted), so
+  // that starting them later allocates nothing: for content that starts many copies.
+  void Reserve(Sequence sample, std::size_t copies);
 
   void Invoke(Behaviour& owner, std::string op, double delay, double rate);
   void CancelInvoke(const Behaviour& owner, std::string_view op);  // empty: every call
