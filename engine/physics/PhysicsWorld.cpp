@@ -100,6 +100,7 @@ void PhysicsWorld::Add(BoxVolume& volume) {
   Slot& s = slots_[static_cast<std::size_t>(index)];
   std::vector<Link> ancestors = std::move(s.ancestors);  // kept for its room
   ancestors.clear();
+  ancestors.reserve(kAncestorRoom);  // a volume moved deeper during play keeps its line in place
   s = Slot{};
   s.ancestors = std::move(ancestors);
   s.volume = &volume;
