@@ -63,7 +63,7 @@ public:
   Runtime& GetRuntime() const { return *runtime_; }
 
   // Shortcuts to the run's services.
-  Time& GetTime() const;
+  Time& GetTime() const { return *time_; }  // read by most steps: no call
   Prefs& GetPrefs() const;
   Log& GetLog() const;
   Random& GetRandom() const;
@@ -97,6 +97,7 @@ private:
 
   SceneObject* object_ = nullptr;
   Runtime* runtime_ = nullptr;  // the object's, which never changes
+  Time* time_ = nullptr;        // the runtime's
   const TypeInfo* type_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

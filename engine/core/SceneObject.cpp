@@ -62,6 +62,7 @@ Behaviour& SceneObject::AddBehaviour(std::unique_ptr<Behaviour> behaviour, const
   Behaviour& b = *behaviour;
   b.object_ = this;
   b.runtime_ = &GetRuntime();
+  b.time_ = &b.runtime_->GetTime();
   b.type_ = &type;
   components_.push_back(std::move(behaviour));
   scene_->MarkDirty();

@@ -1,6 +1,7 @@
 #include "engine/core/Sequence.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
@@ -12,6 +13,7 @@ namespace engine {
 namespace {
 // Frame times are sums of floats: a wait of 2.5 s at 1/60 s frames must end on frame 150.
 constexpr double kTimeSlack = 1e-5;
+constexpr double kNever = std::numeric_limits<double>::infinity();
 }  // namespace
 
 namespace {
@@ -124,7 +126,7 @@ void Sequencer::Suspend(Sequence::promise_type& p, WaitKind kind, double seconds
   p.wait = kind;
   p.frame = time_.frameCount;
   p.serial = serial_;
-  p.predicate = std::move(predicate);
+  if (predicate || p.predicate) p.predicate = std::move(predicate);
   if (kind == WaitKind::Scaled) p.until = time_.time + seconds;
   if (kind == WaitKind::Realtime) p.until = time_.unscaledTime + seconds;
 }
@@ -147,7 +149,7 @@ void Sequencer::Start(Behaviour& owner, std::string name, Sequence sequence) {
     return;
   }
   h.promise().sequencer = this;
-  running_.push_back({&owner, std::move(name), h});
+  running_.emplace_back(&owner, std::move(name), h);
   Resume(running_.size() - 1);
 }
 
@@ -176,6 +178,18 @@ void Sequencer::Resume(std::size_t index) {
   r.frame = p.frame;
   r.serial = p.serial;
   if (r.wait == WaitKind::EndOfFrame) anyEndOfFrame_ = true;
+  if (!r.stopped) NoteWait(r);
+}
+
+void Sequencer::NoteWait(const Running& r) {
+  switch (r.wait) {
+    case WaitKind::Scaled: nextScaled_ = std::min(nextScaled_, r.until); break;
+    case WaitKind::Realtime: nextRealtime_ = std::min(nextRealtime_, r.until); break;
+    case WaitKind::NextFrame:
+    case WaitKind::Until: anyEveryFrame_ = true; break;
+    case WaitKind::EndOfFrame:
+    case WaitKind::None: break;
+  }
 }
 
 void Sequencer::MarkStopped(Running& r) {
@@ -258,15 +272,32 @@ bool Sequencer::IsDue(const Running& r) const {
 }
 
 void Sequencer::ResumeDue() {
+  // Frames in which no wait can end skip the scan: every timed wait ends at or after the
+  // earliest noted, and nothing waits for a frame or a condition.
+  if (!anyEveryFrame_ && time_.time + kTimeSlack < nextScaled_ && time_.unscaledTime + kTimeSlack < nextRealtime_) {
+    Compact();
+    return;
+  }
+  // The scan notes every wait afresh; a sequence resumed or started meanwhile notes its own.
+  nextScaled_ = nextRealtime_ = kNever;
+  anyEveryFrame_ = false;
   const std::size_t count = running_.size();
   for (std::size_t i = 0; i < count; ++i) {
     const Running& r = running_[i];
     if (r.stopped) continue;
     // A predicate may do anything, so a destroyed owner's is not asked; the other checks are
-    // pure and cheaper than reaching the owner.
-    const bool due =
-        r.wait == WaitKind::Until ? !r.owner->IsDestroyPending() && IsDue(r) : IsDue(r) && !r.owner->IsDestroyPending();
-    if (due) Resume(i);
+    // pure and cheaper than reaching the owner. The common timed wait is decided here.
+    bool due;
+    if (r.wait == WaitKind::Scaled)
+      due = r.frame < time_.frameCount && time_.time + kTimeSlack >= r.until && !r.owner->IsDestroyPending();
+    else if (r.wait == WaitKind::Until)
+      due = !r.owner->IsDestroyPending() && IsDue(r);
+    else
+      due = IsDue(r) && !r.owner->IsDestroyPending();
+    if (due)
+      Resume(i);
+    else
+      NoteWait(r);
   }
   Compact();
 }

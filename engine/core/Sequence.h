@@ -126,15 +126,17 @@ public:
 private:
   // What a sequence waits for is copied here from its frame after each resume, so that the
   // frame's scan reads one array and touches a coroutine frame only to resume it.
+  // What the frame's scan reads comes first, in one cache line.
   struct Running {
-    Behaviour* owner;
-    std::string name;
-    Sequence::Handle handle;
+    Running(Behaviour* o, std::string n, Sequence::Handle h) : owner(o), handle(h), name(std::move(n)) {}
     bool stopped = false;
     WaitKind wait = WaitKind::None;
-    double until = 0;
     long long frame = 0;
+    double until = 0;
+    Behaviour* owner;
+    Sequence::Handle handle;
     long long serial = 0;
+    std::string name;
   };
   struct Call {
     Behaviour* owner;
@@ -148,6 +150,7 @@ private:
   void Resume(std::size_t index);
   void MarkStopped(Running& r);
   bool IsDue(const Running& r) const;
+  void NoteWait(const Running& r);
 
   const Time& time_;
   Log& log_;
@@ -157,6 +160,11 @@ private:
   int resumeDepth_ = 0;
   bool anyStopped_ = false;     // Compact has work
   bool anyEndOfFrame_ = false;  // some sequence may wait for the end of the frame
+  // The earliest end of a timed wait, and whether any sequence waits for a frame or a
+  // condition, as last noted: a frame before them has nothing to resume.
+  double nextScaled_ = 0;
+  double nextRealtime_ = 0;
+  bool anyEveryFrame_ = true;
 };
 
 }  // namespace engine
