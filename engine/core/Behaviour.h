@@ -90,6 +90,7 @@ private:
   friend class SceneObject;
   friend class Scene;
   friend class Runtime;
+  friend class Sequencer;
 
   // Whether the frame loop runs its steps; the same as IsActiveAndEnabled whenever the frame
   // looks, without reaching into the object.
@@ -104,6 +105,7 @@ private:
   bool started_ = false;
   bool destroyPending_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+  bool sequenced_ = false;      // has started a sequence or a delayed call: only then is there one to stop
 };
 
 }  // namespace engine

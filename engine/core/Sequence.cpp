@@ -149,6 +149,7 @@ void Sequencer::Start(Behaviour& owner, std::string name, Sequence sequence) {
     return;
   }
   h.promise().sequencer = this;
+  owner.sequenced_ = true;
   running_.emplace_back(&owner, std::move(name), h);
   Resume(running_.size() - 1);
 }
@@ -203,6 +204,7 @@ void Sequencer::Stop(const Behaviour& owner, std::string_view name) {
 }
 
 void Sequencer::StopAll(const Behaviour& owner) {
+  if (!owner.sequenced_) return;  // most behaviours never start one: a level unloads without scanning for them
   for (auto& r : running_)
     if (r.owner == &owner) MarkStopped(r);
   for (auto& c : calls_)
@@ -226,6 +228,7 @@ void Sequencer::Invoke(Behaviour& owner, std::string op, double delay, double ra
     log_.Warning("delayed call of unknown operation " + owner.Type().name + "." + op);
     return;
   }
+  owner.sequenced_ = true;
   calls_.push_back({&owner, std::move(op), time_.time + std::max(0.0, delay), std::max(0.0, rate), time_.frameCount});
 }
 
