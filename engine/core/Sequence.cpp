@@ -122,7 +122,7 @@ Sequencer::~Sequencer() {
     if (r.handle) r.handle.destroy();
 }
 
-void Sequencer::Suspend(Sequence::promise_type& p, WaitKind kind, double seconds, std::function<bool()> predicate) {
+void Sequencer::Suspend(Sequence::promise_type& p, WaitKind kind, double seconds, std::function<bool()>&& predicate) {
   p.wait = kind;
   p.frame = time_.frameCount;
   p.serial = serial_;
@@ -154,6 +154,17 @@ void Sequencer::Start(Behaviour& owner, std::string name, Sequence sequence) {
   Resume(running_.size() - 1);
 }
 
+inline void Sequencer::NoteWait(const Running& r) {
+  switch (r.wait) {
+    case WaitKind::Scaled: nextScaled_ = std::min(nextScaled_, r.until); break;
+    case WaitKind::Realtime: nextRealtime_ = std::min(nextRealtime_, r.until); break;
+    case WaitKind::NextFrame:
+    case WaitKind::Until: anyEveryFrame_ = true; break;
+    case WaitKind::EndOfFrame:
+    case WaitKind::None: break;
+  }
+}
+
 void Sequencer::Resume(std::size_t index) {
   Sequence::Handle h = running_[index].handle;
   ++resumeDepth_;
@@ -180,17 +191,6 @@ void Sequencer::Resume(std::size_t index) {
   r.serial = p.serial;
   if (r.wait == WaitKind::EndOfFrame) anyEndOfFrame_ = true;
   if (!r.stopped) NoteWait(r);
-}
-
-void Sequencer::NoteWait(const Running& r) {
-  switch (r.wait) {
-    case WaitKind::Scaled: nextScaled_ = std::min(nextScaled_, r.until); break;
-    case WaitKind::Realtime: nextRealtime_ = std::min(nextRealtime_, r.until); break;
-    case WaitKind::NextFrame:
-    case WaitKind::Until: anyEveryFrame_ = true; break;
-    case WaitKind::EndOfFrame:
-    case WaitKind::None: break;
-  }
 }
 
 void Sequencer::MarkStopped(Running& r) {

@@ -121,7 +121,7 @@ public:
   void Compact();
 
   // Called by awaiters.
-  void Suspend(Sequence::promise_type& p, WaitKind kind, double seconds, std::function<bool()> predicate);
+  void Suspend(Sequence::promise_type& p, WaitKind kind, double seconds, std::function<bool()>&& predicate);
 
 private:
   // What a sequence waits for is copied here from its frame after each resume, so that the
