@@ -21,7 +21,7 @@ Listener& Listener::Of(Runtime& runtime) {
   return ref;
 }
 
-Listener::Listener() : device_(std::make_unique<NullAudioDevice>()) {}
+Listener::Listener() : device_(std::make_unique<NullAudioDevice>()) { players_.reserve(256); }
 
 Listener::~Listener() = default;
 

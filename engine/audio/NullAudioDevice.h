@@ -9,6 +9,7 @@ namespace engine {
 // a clip can be observed headless.
 class NullAudioDevice : public AudioDevice {
 public:
+  NullAudioDevice() { voices_.reserve(64); }  // a level's sounds start without allocating
   VoiceId Start(const SoundClip& clip, bool loop, float gain) override;
   void Stop(VoiceId voice) override;
   void SetPaused(VoiceId voice, bool paused) override;

@@ -18,6 +18,7 @@ class Listener;
 // stops everything. Positions advance with unscaled time (see Listener).
 class SoundPlayer : public Behaviour {
 public:
+  SoundPlayer() { oneShots_.reserve(kMaxOneShots); }
   static constexpr std::string_view kTypeName = "SoundPlayer";
   static void Describe(TypeBuilder<SoundPlayer>& t) {
     t.Field("clip", &SoundPlayer::clip)

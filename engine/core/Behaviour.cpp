@@ -22,7 +22,6 @@ bool Behaviour::IsActiveAndEnabled() const {
 }
 
 Transform& Behaviour::GetTransform() const { return object_->GetTransform(); }
-Time& Behaviour::GetTime() const { return GetRuntime().GetTime(); }
 Prefs& Behaviour::GetPrefs() const { return GetRuntime().GetPrefs(); }
 Log& Behaviour::GetLog() const { return GetRuntime().GetLog(); }
 Random& Behaviour::GetRandom() const { return GetRuntime().GetRandom(); }

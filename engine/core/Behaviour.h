@@ -63,7 +63,7 @@ public:
   Runtime& GetRuntime() const { return *runtime_; }
 
   // Shortcuts to the run's services.
-  Time& GetTime() const;
+  Time& GetTime() const { return *time_; }  // read by most steps: no call
   Prefs& GetPrefs() const;
   Log& GetLog() const;
   Random& GetRandom() const;
@@ -90,6 +90,7 @@ private:
   friend class SceneObject;
   friend class Scene;
   friend class Runtime;
+  friend class Sequencer;
 
   // Whether the frame loop runs its steps; the same as IsActiveAndEnabled whenever the frame
   // looks, without reaching into the object.
@@ -97,12 +98,14 @@ private:
 
   SceneObject* object_ = nullptr;
   Runtime* runtime_ = nullptr;  // the object's, which never changes
+  Time* time_ = nullptr;        // the runtime's
   const TypeInfo* type_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool destroyPending_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+  bool sequenced_ = false;      // has started a sequence or a delayed call: only then is there one to stop
 };
 
 }  // namespace engine

@@ -118,6 +118,7 @@ void Scene::EndBuild() {
   roots.reserve(roots_.size());
   for (auto& root : roots_) roots.push_back(root.get());
   for (SceneObject* root : roots) root->WakeTree();
+  Tagged({});  // the tag index is built now, not in the middle of the level
 }
 
 const Scene::FrameLists& Scene::FrameOrder() {

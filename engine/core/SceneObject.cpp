@@ -62,6 +62,7 @@ Behaviour& SceneObject::AddBehaviour(std::unique_ptr<Behaviour> behaviour, const
   Behaviour& b = *behaviour;
   b.object_ = this;
   b.runtime_ = &GetRuntime();
+  b.time_ = &b.runtime_->GetTime();
   b.type_ = &type;
   components_.push_back(std::move(behaviour));
   scene_->MarkDirty();
@@ -160,6 +161,16 @@ void SceneObject::DestroyComponent(Behaviour& component) {
 }
 
 std::string SceneObject::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
+
+void SceneObject::PathInto(std::string& out) const {
+  if (parent_) {
+    parent_->PathInto(out);
+    out += '/';
+  } else {
+    out.clear();
+  }
+  out += name_;
+}
 
 void SceneObject::NotifyDestroyTree() {
   for (std::size_t i = 0; i < components_.size(); ++i) scene_->DestroyBehaviour(*components_[i]);

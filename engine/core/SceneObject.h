@@ -95,6 +95,8 @@ public:
   Scene& GetScene() const { return *scene_; }
   Runtime& GetRuntime() const;
   std::string Path() const;
+  // The same into `out`, reusing its room: for a path kept up to date every frame.
+  void PathInto(std::string& out) const;
 
 private:
   friend class Scene;

@@ -1,6 +1,7 @@
 #include "engine/core/Sequence.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
@@ -12,6 +13,7 @@ namespace engine {
 namespace {
 // Frame times are sums of floats: a wait of 2.5 s at 1/60 s frames must end on frame 150.
 constexpr double kTimeSlack = 1e-5;
+constexpr double kNever = std::numeric_limits<double>::infinity();
 }  // namespace
 
 namespace {
@@ -24,11 +26,18 @@ public:
   static constexpr std::size_t kGrain = 64;
   static constexpr std::size_t kClasses = 32;
 
+  // A few free frames in each class a short sequence uses, so that the first start of one
+  // in the middle of a level allocates nothing.
+  FramePool() {
+    for (std::size_t c = 0; c < kStockedClasses; ++c) Reserve((c + 1) * kGrain, kStock);
+  }
+
   void* Take(std::size_t size) {
     const std::size_t c = Class(size);
     if (c >= kClasses) return ::operator new(size);
     if (Free* f = free_[c]) {
       free_[c] = f->next;
+      --freeCount_[c];
       return f;
     }
     return ::operator new((c + 1) * kGrain);
@@ -39,6 +48,17 @@ public:
     auto* f = static_cast<Free*>(frame);
     f->next = free_[c];
     free_[c] = f;
+    ++freeCount_[c];
+  }
+  // Tops the class of `size` up to `count` free frames, from one block. Blocks are kept for
+  // the life of the process, as every pooled frame is.
+  void Reserve(std::size_t size, std::size_t count) {
+    const std::size_t c = Class(size);
+    if (c >= kClasses || freeCount_[c] >= count) return;
+    const std::size_t missing = count - freeCount_[c];
+    const std::size_t bytes = (c + 1) * kGrain;
+    auto* block = static_cast<unsigned char*>(::operator new(missing* bytes));
+    for (std::size_t i = 0; i < missing; ++i) Give(block + i * bytes, bytes);
   }
 
 private:
@@ -46,7 +66,10 @@ private:
     Free* next;
   };
   static std::size_t Class(std::size_t size) { return (std::max<std::size_t>(size, 1) - 1) / kGrain; }
+  static constexpr std::size_t kStockedClasses = 16;  // up to 1 KiB
+  static constexpr std::size_t kStock = 16;
   Free* free_[kClasses] = {};
+  std::size_t freeCount_[kClasses] = {};
 };
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -66,9 +89,14 @@ FramePool& Pool() {
   return pool;
 }
 
+thread_local std::size_t lastFrameSize = 0;
+
 }  // namespace
 
+std::size_t LastFrameSize() { return lastFrameSize; }
+
 void* Sequence::promise_type::operator new(std::size_t size) {
+  lastFrameSize = size;
   return kPoolFrames ? Pool().Take(size) : ::operator new(size);
 }
 
@@ -83,18 +111,33 @@ void WaitAwaiter::await_suspend(Sequence::Handle h) {
   h.promise().sequencer->Suspend(h.promise(), kind, seconds, std::move(predicate));
 }
 
+Sequencer::Sequencer(const Time& time, Log& log) : time_(time), log_(log) {
+  // Room for what a level runs at once, so that its steady frames do not grow the lists.
+  running_.reserve(256);
+  calls_.reserve(256);
+}
+
 Sequencer::~Sequencer() {
   for (auto& r : running_)
     if (r.handle) r.handle.destroy();
 }
 
-void Sequencer::Suspend(Sequence::promise_type& p, WaitKind kind, double seconds, std::function<bool()> predicate) {
+void Sequencer::Suspend(Sequence::promise_type& p, WaitKind kind, double seconds, std::function<bool()>&& predicate) {
   p.wait = kind;
   p.frame = time_.frameCount;
   p.serial = serial_;
-  p.predicate = std::move(predicate);
+  if (predicate || p.predicate) p.predicate = std::move(predicate);
   if (kind == WaitKind::Scaled) p.until = time_.time + seconds;
   if (kind == WaitKind::Realtime) p.until = time_.unscaledTime + seconds;
+}
+
+void Sequencer::Reserve(Sequence sample, std::size_t copies) {
+  Sequence::Handle h = sample.Release();
+  if (!h) return;
+  const std::size_t size = h.promise().frameSize;
+  h.destroy();
+  if (kPoolFrames) Pool().Reserve(size, copies);
+  running_.reserve(running_.size() + copies);
 }
 
 void Sequencer::Start(Behaviour& owner, std::string name, Sequence sequence) {
@@ -106,8 +149,20 @@ void Sequencer::Start(Behaviour& owner, std::string name, Sequence sequence) {
     return;
   }
   h.promise().sequencer = this;
-  running_.push_back({&owner, std::move(name), h});
+  owner.sequenced_ = true;
+  running_.emplace_back(&owner, std::move(name), h);
   Resume(running_.size() - 1);
+}
+
+inline void Sequencer::NoteWait(const Running& r) {
+  switch (r.wait) {
+    case WaitKind::Scaled: nextScaled_ = std::min(nextScaled_, r.until); break;
+    case WaitKind::Realtime: nextRealtime_ = std::min(nextRealtime_, r.until); break;
+    case WaitKind::NextFrame:
+    case WaitKind::Until: anyEveryFrame_ = true; break;
+    case WaitKind::EndOfFrame:
+    case WaitKind::None: break;
+  }
 }
 
 void Sequencer::Resume(std::size_t index) {
@@ -135,6 +190,7 @@ void Sequencer::Resume(std::size_t index) {
   r.frame = p.frame;
   r.serial = p.serial;
   if (r.wait == WaitKind::EndOfFrame) anyEndOfFrame_ = true;
+  if (!r.stopped) NoteWait(r);
 }
 
 void Sequencer::MarkStopped(Running& r) {
@@ -148,6 +204,7 @@ void Sequencer::Stop(const Behaviour& owner, std::string_view name) {
 }
 
 void Sequencer::StopAll(const Behaviour& owner) {
+  if (!owner.sequenced_) return;  // most behaviours never start one: a level unloads without scanning for them
   for (auto& r : running_)
     if (r.owner == &owner) MarkStopped(r);
   for (auto& c : calls_)
@@ -171,6 +228,7 @@ void Sequencer::Invoke(Behaviour& owner, std::string op, double delay, double ra
     log_.Warning("delayed call of unknown operation " + owner.Type().name + "." + op);
     return;
   }
+  owner.sequenced_ = true;
   calls_.push_back({&owner, std::move(op), time_.time + std::max(0.0, delay), std::max(0.0, rate), time_.frameCount});
 }
 
@@ -217,15 +275,32 @@ bool Sequencer::IsDue(const Running& r) const {
 }
 
 void Sequencer::ResumeDue() {
+  // Frames in which no wait can end skip the scan: every timed wait ends at or after the
+  // earliest noted, and nothing waits for a frame or a condition.
+  if (!anyEveryFrame_ && time_.time + kTimeSlack < nextScaled_ && time_.unscaledTime + kTimeSlack < nextRealtime_) {
+    Compact();
+    return;
+  }
+  // The scan notes every wait afresh; a sequence resumed or started meanwhile notes its own.
+  nextScaled_ = nextRealtime_ = kNever;
+  anyEveryFrame_ = false;
   const std::size_t count = running_.size();
   for (std::size_t i = 0; i < count; ++i) {
     const Running& r = running_[i];
     if (r.stopped) continue;
     // A predicate may do anything, so a destroyed owner's is not asked; the other checks are
-    // pure and cheaper than reaching the owner.
-    const bool due =
-        r.wait == WaitKind::Until ? !r.owner->IsDestroyPending() && IsDue(r) : IsDue(r) && !r.owner->IsDestroyPending();
-    if (due) Resume(i);
+    // pure and cheaper than reaching the owner. The common timed wait is decided here.
+    bool due;
+    if (r.wait == WaitKind::Scaled)
+      due = r.frame < time_.frameCount && time_.time + kTimeSlack >= r.until && !r.owner->IsDestroyPending();
+    else if (r.wait == WaitKind::Until)
+      due = !r.owner->IsDestroyPending() && IsDue(r);
+    else
+      due = IsDue(r) && !r.owner->IsDestroyPending();
+    if (due)
+      Resume(i);
+    else
+      NoteWait(r);
   }
   Compact();
 }

@@ -17,6 +17,9 @@ class Log;
 struct Time;
 class Sequencer;
 
+// The size of the coroutine frame allocated last on this thread.
+std::size_t LastFrameSize();
+
 enum class WaitKind { None, Scaled, Realtime, NextFrame, EndOfFrame, Until };
 
 class Sequence {
@@ -30,6 +33,8 @@ public:
     // Frames come from a pool: content starts short sequences every frame of a shower.
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
+
+    std::size_t frameSize = LastFrameSize();  // set just after the frame's allocation
 
     Sequencer* sequencer = nullptr;
     WaitKind wait = WaitKind::None;
@@ -89,7 +94,7 @@ inline WaitAwaiter Until(std::function<bool()> predicate) { return {WaitKind::Un
 // Runs the sequences and delayed calls of a whole run.
 class Sequencer {
 public:
-  Sequencer(const Time& time, Log& log) : time_(time), log_(log) {}
+  Sequencer(const Time& time, Log& log);
   Sequencer(const Sequencer&) = delete;
   Sequencer& operator=(const Sequencer&) = delete;
   ~Sequencer();
@@ -99,6 +104,9 @@ public:
   void StopAll(const Behaviour& owner);                      // sequences and delayed calls
   int Count(const Behaviour& owner, std::string_view name) const;
   std::size_t RunningCount() const;
+  // Makes room for `copies` more sequences like `sample` (which is dropped unstarted), so
+  // that starting them later allocates nothing: for content that starts many copies.
+  void Reserve(Sequence sample, std::size_t copies);
 
   void Invoke(Behaviour& owner, std::string op, double delay, double rate);
   void CancelInvoke(const Behaviour& owner, std::string_view op);  // empty: every call
@@ -113,20 +121,22 @@ public:
   void Compact();
 
   // Called by awaiters.
-  void Suspend(Sequence::promise_type& p, WaitKind kind, double seconds, std::function<bool()> predicate);
+  void Suspend(Sequence::promise_type& p, WaitKind kind, double seconds, std::function<bool()>&& predicate);
 
 private:
   // What a sequence waits for is copied here from its frame after each resume, so that the
   // frame's scan reads one array and touches a coroutine frame only to resume it.
+  // What the frame's scan reads comes first, in one cache line.
   struct Running {
-    Behaviour* owner;
-    std::string name;
-    Sequence::Handle handle;
+    Running(Behaviour* o, std::string n, Sequence::Handle h) : owner(o), handle(h), name(std::move(n)) {}
     bool stopped = false;
     WaitKind wait = WaitKind::None;
-    double until = 0;
     long long frame = 0;
+    double until = 0;
+    Behaviour* owner;
+    Sequence::Handle handle;
     long long serial = 0;
+    std::string name;
   };
   struct Call {
     Behaviour* owner;
@@ -140,6 +150,7 @@ private:
   void Resume(std::size_t index);
   void MarkStopped(Running& r);
   bool IsDue(const Running& r) const;
+  void NoteWait(const Running& r);
 
   const Time& time_;
   Log& log_;
@@ -149,6 +160,11 @@ private:
   int resumeDepth_ = 0;
   bool anyStopped_ = false;     // Compact has work
   bool anyEndOfFrame_ = false;  // some sequence may wait for the end of the frame
+  // The earliest end of a timed wait, and whether any sequence waits for a frame or a
+  // condition, as last noted: a frame before them has nothing to resume.
+  double nextScaled_ = 0;
+  double nextRealtime_ = 0;
+  bool anyEveryFrame_ = true;
 };
 
 }  // namespace engine

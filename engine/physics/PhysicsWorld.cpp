@@ -15,6 +15,15 @@ namespace engine {
 
 namespace {
 
+constexpr std::size_t kCellStock = 256;                     // spare grid cells kept
+constexpr std::size_t kSlotStock = 64;                      // free volume slots kept
+constexpr std::uint64_t kStockKey = 0x7fffffff7fffffffULL;  // no cell: cells lie within ±1e6
+constexpr std::size_t kCellBuckets = 8192;
+constexpr std::size_t kListRoom = 1024;    // volumes, pairs and events a step has room for
+constexpr std::size_t kCellRoom = 8;       // volumes a spare cell has room for
+constexpr std::size_t kCellSlack = 4;      // volumes that may enter a cell before it grows
+constexpr std::size_t kAncestorRoom = 16;  // parents of a volume a spare slot has room for
+
 int CellOf(float coordinate) {
   // Far-off or broken coordinates land in the outermost cells rather than overflowing.
   const float cell = std::floor(coordinate / PhysicsWorld::kCellSize);
@@ -49,7 +58,17 @@ PhysicsWorld& PhysicsWorld::Of(Runtime& runtime) {
   return *raw;
 }
 
-PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime) {}
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime) {
+  cells_.max_load_factor(4);
+  cells_.rehash(kCellBuckets);
+  spareCells_.reserve(kCellStock);
+  slots_.reserve(kListRoom);
+  freeSlots_.reserve(kListRoom);
+  moving_.reserve(kListRoom);
+  pairs_.reserve(kListRoom);
+  found_.reserve(kListRoom);
+  events_.reserve(kListRoom);
+}
 
 // --- registration -------------------------------------------------------------------------
 
@@ -79,7 +98,11 @@ void PhysicsWorld::Add(BoxVolume& volume) {
     slots_.emplace_back();
   }
   Slot& s = slots_[static_cast<std::size_t>(index)];
+  std::vector<Link> ancestors = std::move(s.ancestors);  // kept for its room
+  ancestors.clear();
+  ancestors.reserve(kAncestorRoom);  // a volume moved deeper during play keeps its line in place
   s = Slot{};
+  s.ancestors = std::move(ancestors);
   s.volume = &volume;
   s.body = volume.AttachedBody();
   s.serial = nextSerial_++;
@@ -106,7 +129,27 @@ void PhysicsWorld::Remove(BoxVolume& volume) {
 
 // --- the step -----------------------------------------------------------------------------
 
+// Grid cells are made as volumes move into new ground and handed back as they empty, and
+// volumes enabled during play take free slots: a stock of both, topped up when it runs low
+// (which is while the level loads), keeps the steps of play from allocating.
+void PhysicsWorld::Restock() {
+  if (spareCells_.size() < kCellStock / 2) {
+    for (std::size_t i = spareCells_.size(); i < kCellStock; ++i) {
+      Cells::node_type node = cells_.extract(cells_.emplace(kStockKey, std::vector<int>()).first);
+      node.mapped().reserve(kCellRoom);
+      spareCells_.push_back(std::move(node));
+    }
+  }
+  if (freeSlots_.size() < kSlotStock / 2) {
+    for (std::size_t i = freeSlots_.size(); i < kSlotStock; ++i) {
+      freeSlots_.push_back(static_cast<int>(slots_.size()));
+      slots_.emplace_back().ancestors.reserve(kAncestorRoom);
+    }
+  }
+}
+
 void PhysicsWorld::Step(float dt) {
+  Restock();
   for (std::size_t i = 0; i < stepHooks_.size(); ++i) stepHooks_[i](dt);
   if (bodiesChanged_) {
     bodiesChanged_ = false;
@@ -268,7 +311,21 @@ void PhysicsWorld::Insert(int index) {
     return;
   }
   for (int cx = s.cx0; cx <= s.cx1; ++cx)
-    for (int cz = s.cz0; cz <= s.cz1; ++cz) cells_[CellKey(cx, cz)].push_back(index);
+    for (int cz = s.cz0; cz <= s.cz1; ++cz) {
+      std::vector<int>& cell = Cell(CellKey(cx, cz));
+      // A cell that fills up gets room to spare, for the cars that drive through it later.
+      if (cell.size() + kCellSlack >= cell.capacity()) cell.reserve(2 * cell.size() + kCellRoom);
+      cell.push_back(index);
+    }
+}
+
+std::vector<int>& PhysicsWorld::Cell(std::uint64_t key) {
+  if (auto it = cells_.find(key); it != cells_.end()) return it->second;
+  if (spareCells_.empty()) return cells_[key];
+  auto node = std::move(spareCells_.back());
+  spareCells_.pop_back();
+  node.key() = key;
+  return cells_.insert(std::move(node)).position->second;
 }
 
 void PhysicsWorld::Unlink(Slot& s) {
@@ -287,7 +344,11 @@ void PhysicsWorld::Unlink(Slot& s) {
   }
   for (int cx = s.cx0; cx <= s.cx1; ++cx)
     for (int cz = s.cz0; cz <= s.cz1; ++cz)
-      if (auto it = cells_.find(CellKey(cx, cz)); it != cells_.end()) drop(it->second);
+      if (auto it = cells_.find(CellKey(cx, cz)); it != cells_.end()) {
+        drop(it->second);
+        if (it->second.empty() && spareCells_.size() < spareCells_.capacity())
+          spareCells_.push_back(cells_.extract(it));
+      }
 }
 
 // Visits each grid volume whose cells meet the bounds, once.

@@ -150,7 +150,9 @@ private:
   static Link LinkOf(const SceneObject& object);
   bool RefreshChain(Slot& slot, Memo& memo, bool& parentsChanged);
   void MakeBox(Slot& slot);
+  void Restock();
   void Insert(int index);
+  std::vector<int>& Cell(std::uint64_t key);  // made (or taken from the spares) when missing
   void Unlink(Slot& slot);
   template <class F>
   void Query(Vec3 lo, Vec3 hi, F&& visit) const;
@@ -173,7 +175,9 @@ private:
   std::vector<Slot> slots_;
   std::vector<int> freeSlots_;
   std::vector<int> moving_;  // slots with a live body, this step
-  std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+  using Cells = std::unordered_map<std::uint64_t, std::vector<int>>;
+  Cells cells_;
+  std::vector<Cells::node_type> spareCells_;  // emptied cells, kept for reuse
   std::vector<int> large_;
   std::vector<Pair> pairs_;  // current, sorted by (lo, hi)
   std::vector<Pair> found_;

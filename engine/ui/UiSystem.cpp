@@ -67,7 +67,10 @@ std::vector<int> TreeOrder(Runtime& runtime, const SceneObject& o) {
 
 }  // namespace
 
-UiSystem::UiSystem(Runtime& runtime) : runtime_(runtime) {}
+UiSystem::UiSystem(Runtime& runtime) : runtime_(runtime) {
+  canvases_.reserve(64);
+  listeners_.reserve(256);
+}
 
 UiSystem& UiSystem::Of(Runtime& runtime) {
   if (UiSystem* existing = runtime.Service<UiSystem>()) return *existing;

@@ -28,6 +28,13 @@ bool Contains(const std::vector<const engine::SceneObject*>& list, const engine:
 
 }  // namespace
 
+BusContacts::BusContacts() {
+  inside_.reserve(16);
+  touching_.reserve(64);
+  volumes_.reserve(16);
+  overlapping_.reserve(64);
+}
+
 // The objects whose volumes are in a pair with any volume of the bus's body, as of this step.
 void BusContacts::FindTouching(const engine::Behaviour& owner) {
   touching_.clear();

@@ -16,6 +16,7 @@ namespace game::career {
 // left when the last one parts from it. So a finish pays once per entry, not once per volume.
 class BusContacts {
 public:
+  BusContacts();
   // True when this is the bus's first contact with the trigger volume's object.
   bool Enter(const engine::Behaviour& owner, engine::BoxVolume& other);
   // True when the bus now touches none of the trigger object's volumes.

@@ -1,8 +1,11 @@
 #include "game/world/SkyController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Light.h"
@@ -12,6 +15,10 @@
 
 namespace game {
 
+namespace {
+constexpr float kNominalFrame = 1.0f / 60;  // a slower first frame still reserves for 60 a second
+}  // namespace
+
 void SkyController::Start() {
   Inc = false;
   Dec = false;
@@ -19,6 +26,13 @@ void SkyController::Start() {
   count = 0;
   changeskyexp = 8;
   WriteExposure();
+  // Each shower starts one copy of its sequence a frame until its first copy ends: room for
+  // them all now, so that the shower itself allocates nothing.
+  const float frame = std::min(GetTime().deltaTime > 0 ? GetTime().deltaTime : kNominalFrame, kNominalFrame);
+  const bool standard = StandardMode();
+  auto copies = [frame](double seconds) { return static_cast<std::size_t>(std::ceil(seconds / frame)) + 1; };
+  GetRuntime().GetSequencer().Reserve(StopForRain(), copies(standard ? 97.5 : 50));
+  GetRuntime().GetSequencer().Reserve(StopForDayRain(), copies(45));
 }
 
 void SkyController::Update() {

@@ -239,6 +239,7 @@ void VehicleController::StartAutopilot(Route route) {
   careful_ = route.careful;
   held_ = false;
   blocker_.clear();
+  blocker_.reserve(128);  // a blocker's path is rewritten while driving
   autopilot_ = true;
 }
 
@@ -353,7 +354,7 @@ float VehicleController::CarefulSpeed(float forwardSpeed, float wanted) {
   if (!blocker)
     blocker_.clear();
   else if (blocker != blockerObject_ || blocker_.empty())
-    blocker_ = blocker->Path();
+    blocker->PathInto(blocker_);
   blockerObject_ = blocker;
   if (blocker) wanted = std::min(wanted, std::sqrt(2 * brake * std::max(nearest - kGap, 0.0f)));
   return wanted;

@@ -217,6 +217,28 @@ TEST(Sequences, WaitEndsOnTheFrameItsTimeIsReached) {
   EXPECT_EQ(s.scaledDone, 1) << "150 frames of 1/60 s are 2.5 s";
 }
 
+// Frames before the earliest timed wait skip the sequencer's scan: a shorter wait started
+// later, in either clock, still ends on time.
+TEST(Sequences, ALaterShorterWaitEndsBeforeAnEarlierLongerOne) {
+  for (bool realtime : {false, true}) {
+    Harness h;
+    auto& s = h.Add<Sequencer>("S");
+    auto start = [&](double seconds) { s.StartSequence("w", realtime ? s.Realtime(seconds) : s.Scaled(seconds)); };
+    int& done = realtime ? s.realDone : s.scaledDone;
+    start(10);
+    h.Seconds(1);
+    start(0.5);
+    h.Seconds(0.45);
+    EXPECT_EQ(done, 0) << "realtime " << realtime;
+    h.Seconds(0.1);
+    EXPECT_EQ(done, 1) << "realtime " << realtime << ": the short wait ends at 1.5 s";
+    h.Seconds(8.3);
+    EXPECT_EQ(done, 1) << "realtime " << realtime;
+    h.Seconds(0.3);
+    EXPECT_EQ(done, 2) << "realtime " << realtime << ": the long one at 10 s";
+  }
+}
+
 TEST(Sequences, FrameWaitsAndPredicates) {
   Harness h;
   auto& s = h.Add<Sequencer>("S");
