@@ -20,8 +20,8 @@ constexpr std::size_t kSlotStock = 64;                      // free volume slots
 constexpr std::uint64_t kStockKey = 0x7fffffff7fffffffULL;  // no cell: cells lie within ±1e6
 constexpr std::size_t kCellBuckets = 8192;
 constexpr std::size_t kListRoom = 1024;    // volumes, pairs and events a step has room for
-constexpr std::size_t kCellRoom = 8;       // volumes a spare cell has room for
-constexpr std::size_t kCellSlack = 4;      // volumes that may enter a cell before it grows
+constexpr std::size_t kCellRoom = 16;      // volumes a spare cell has room for
+constexpr std::size_t kCellSlack = 8;      // volumes that may enter a cell before it grows (cars, people)
 constexpr std::size_t kAncestorRoom = 16;  // parents of a volume a spare slot has room for
 
 int CellOf(float coordinate) {
