@@ -156,6 +156,9 @@ int CheckContent(const std::string& contentDir, const std::vector<std::string>& 
     if (!errors.empty()) ++failed;
   };
   const engine::content::ContentPaths paths{contentDir};
+  // Every picture and sound decoded whole: a damaged file is found here, not in the window.
+  GameOptions checking = QuietOptions(contentDir);
+  checking.decodeMediaAtLoad = true;
   const std::string configPath = contentDir + "/config.json";
   std::string configError;
   ReadConfig(configPath, configError);
@@ -163,12 +166,11 @@ int CheckContent(const std::string& contentDir, const std::vector<std::string>& 
   if (!configError.empty()) ++failed;
   // The asset file on its own first: a faulty entry is left out, and a scene then only says
   // the name is missing.
-  report(paths.AssetFile(),
-         engine::content::LoadAssetFile(*MakeGameRuntime(QuietOptions(contentDir)), paths.AssetFile()));
+  report(paths.AssetFile(), engine::content::LoadAssetFile(*MakeGameRuntime(checking), paths.AssetFile()));
   std::set<std::string> used;
   bool everySceneBuilt = true;
   for (const std::string& name : names) {
-    auto runtime = MakeGameRuntime(QuietOptions(contentDir));
+    auto runtime = MakeGameRuntime(checking);
     engine::Scene scratch(*runtime, name, -1);
     const auto errors = engine::content::LoadSceneFile(paths.SceneFile(name), scratch);
     report(name, errors);

@@ -63,6 +63,7 @@ std::unique_ptr<engine::Runtime> MakeGameRuntime(const GameOptions& options) {
     });
   }
   game::InstallGame(*runtime);
+  engine::content::SetDecodeMediaAtLoad(*runtime, options.decodeMediaAtLoad);
   // After the game's types are registered: content names them.
   runtime->GetScenes().SetSource(engine::content::MakeSceneSource(*runtime, options.contentDir));
   return runtime;

@@ -19,6 +19,9 @@ struct GameOptions {
   engine::Clock::Source clock;
   bool openLinks = true;  // hand links to the desktop's opener
   bool echoLog = true;
+  // Decode pictures and sounds as the content is read (a window and a sound device use them);
+  // otherwise only their sizes and lengths are read, and the files decoded on first need.
+  bool decodeMediaAtLoad = false;
 };
 
 // A run for tools, tests and benchmarks: progress in memory, no link opener, a silent log.

@@ -92,7 +92,9 @@ int RunWindow(const GameOptions& game, const WindowRunOptions& options, const He
   int code = 0;
   OpenWindow parts = Open(options, code);  // before the store is opened: no display, nothing touched
   if (!parts.window) return code;
-  auto runtime = MakeGameRuntime(game);
+  GameOptions decoding = game;
+  decoding.decodeMediaAtLoad = true;  // what the window draws and plays, decoded before its first frame
+  auto runtime = MakeGameRuntime(decoding);
   std::string why;
   if (!OpenFirstScene(*runtime, options.load, why)) {
     std::fprintf(stderr, "busline: cannot open %s: %s\n", options.load.value_or("the first scene").c_str(),

@@ -10,6 +10,7 @@
 #include "backends/gles/Shaders.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Image.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Widgets.h"
 #include "packages/minimap/MapRoad.h"
@@ -348,9 +349,12 @@ bool Renderer::Impl::Init(std::string& error) {
   return true;
 }
 
-GLuint Renderer::Impl::TextureFor(const engine::Texture* texture, bool mipmapped) {
+GLuint Renderer::Impl::TextureFor(engine::Texture* texture, bool mipmapped) {
   if (!texture) return whiteTexture;
   if (texture->renderTarget) return TargetFor(*texture).color;
+  // Read by a run that drew nothing until now; a picture that does not decode is drawn white,
+  // as any picture without pixels (the content check reports the file).
+  if (texture->undecoded) engine::DecodePixels(*texture);
   const bool valid = texture->width > 0 && texture->height > 0 && texture->width <= 8192 && texture->height <= 8192 &&
                      texture->pixels.size() ==
                          static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4;

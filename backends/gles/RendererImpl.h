@@ -202,7 +202,7 @@ struct Renderer::Impl {
   void DrawMiniMap(const CameraItem& cam, const Mat4& viewProj);
   // The picture on the GPU. Mip levels only for what the 3D scene draws: building them costs the
   // most of start-up on a software rasteriser, and the interface draws its pictures near 1:1.
-  GLuint TextureFor(const engine::Texture* texture, bool mipmapped = true);
+  GLuint TextureFor(engine::Texture* texture, bool mipmapped = true);
   GpuTarget& TargetFor(const engine::Texture& texture);
   // The cameras that draw into pictures the interface shows (the mirrors).
   void DrawTargets(engine::Runtime& runtime, const FrameExtras& extras);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/audio/SoundClip.h"
+#include "engine/audio/SoundFile.h"
 #include "engine/core/Log.h"
 
 // ALC_EXT_disconnect's query, spelled out: the browser's OpenAL headers have no alext.h.
@@ -112,14 +113,27 @@ void OpenAlDevice::Release(Slot& slot) {
 }
 
 const OpenAlDevice::Buffer* OpenAlDevice::BufferFor(const engine::SoundClip& clip) {
-  const bool silent = clip.samples.empty();
+  if (!clip.samples.empty() || !clip.undecoded) return BufferOf(clip, clip);
+  // Read by a run that had no sound device at first: decoded once, on its first play.
+  if (auto found = buffers_.find(&clip); found != buffers_.end()) return found->second.name ? &found->second : nullptr;
+  engine::SoundClip decoded;
+  if (const std::string why = engine::LoadSound(*clip.undecoded, decoded); !why.empty()) {
+    log_.Warning("sound: \"" + clip.source + "\" cannot be decoded (" + why + "); it is not played");
+    buffers_[&clip];  // not tried again
+    return nullptr;
+  }
+  return BufferOf(clip, decoded);
+}
+
+const OpenAlDevice::Buffer* OpenAlDevice::BufferOf(const engine::SoundClip& clip, const engine::SoundClip& sound) {
+  const bool silent = sound.samples.empty();
   const double wanted =
-      std::isfinite(clip.length) ? std::clamp(static_cast<double>(clip.length), 0.0, kLongestSilence) : 0.0;
+      std::isfinite(sound.length) ? std::clamp(static_cast<double>(sound.length), 0.0, kLongestSilence) : 0.0;
   // One AL buffer holds at most INT_MAX bytes.
   const std::size_t samples =
       silent ? std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(wanted * kSilentRate)))
-             : std::min(clip.samples.size(), static_cast<std::size_t>(INT_MAX) / sizeof(std::int16_t));
-  const int rate = silent ? kSilentRate : clip.sampleRate;
+             : std::min(sound.samples.size(), static_cast<std::size_t>(INT_MAX) / sizeof(std::int16_t));
+  const int rate = silent ? kSilentRate : sound.sampleRate;
 
   auto found = buffers_.find(&clip);
   if (found != buffers_.end()) {
@@ -138,7 +152,7 @@ const OpenAlDevice::Buffer* OpenAlDevice::BufferFor(const engine::SoundClip& cli
     return nullptr;
   }
   const std::vector<std::int16_t> silence(silent ? samples : 0, std::int16_t{0});
-  const std::int16_t* data = silent ? silence.data() : clip.samples.data();
+  const std::int16_t* data = silent ? silence.data() : sound.samples.data();
   alGetError();
   ALuint name = 0;
   alGenBuffers(1, &name);

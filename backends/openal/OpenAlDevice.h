@@ -63,6 +63,8 @@ private:
 
   void MakeCurrent() const;
   const Buffer* BufferFor(const engine::SoundClip& clip);
+  // The buffer kept for `clip`, holding `sound`'s samples (the clip's own, or decoded from it).
+  const Buffer* BufferOf(const engine::SoundClip& clip, const engine::SoundClip& sound);
   Slot* Find(engine::VoiceId voice);
   const Slot* Find(engine::VoiceId voice) const;
   Slot* FreeSlot();

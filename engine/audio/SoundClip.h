@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@ public:
   int sampleRate = 44100;
   std::vector<std::int16_t> samples;  // mono
   std::string source;
+  // A clip read without its samples (a run with no sound device needs only its length): its
+  // file, for a device that plays it to decode (LoadSound).
+  std::shared_ptr<const std::vector<std::uint8_t>> undecoded;
 };
 
 }  // namespace engine

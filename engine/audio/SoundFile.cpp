@@ -22,4 +22,11 @@ std::string LoadSound(const std::vector<std::uint8_t>& bytes, SoundClip& out) {
   return "not a sound file: neither WAV (RIFF) nor Ogg Vorbis";
 }
 
+std::string ReadSoundLength(std::vector<std::uint8_t> bytes, SoundClip& out) {
+  if (!StartsWith(bytes, "OggS")) return LoadSound(bytes, out);
+  if (std::string why = ReadVorbisLength(bytes, out); !why.empty()) return why;
+  out.undecoded = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  return {};
+}
+
 }  // namespace engine

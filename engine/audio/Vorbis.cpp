@@ -238,10 +238,8 @@ std::string DecoderError(int code) {
   }
 }
 
-}  // namespace
-
-std::string LoadVorbis(const std::vector<std::uint8_t>& bytes, SoundClip& out) {
-  Stream stream;
+// The pages and headers, checked; what the decoder is then safe to be given.
+std::string ReadHeaders(const std::vector<std::uint8_t>& bytes, Stream& stream) {
   if (std::string why = ReadPages(bytes, stream); !why.empty()) return why;
   for (const std::string& why :
        {CheckIdentification(stream.headers[0]), CheckComments(stream.headers[1]), CheckCodeBooks(stream.headers[2])})
@@ -250,6 +248,24 @@ std::string LoadVorbis(const std::vector<std::uint8_t>& bytes, SoundClip& out) {
   if (stream.samples > kMaxSoundSamples)
     return "the stream claims " + std::to_string(stream.samples) + " samples; at most " +
            std::to_string(kMaxSoundSamples) + " (10 minutes at 48 kHz) are read";
+  return {};
+}
+
+}  // namespace
+
+std::string ReadVorbisLength(const std::vector<std::uint8_t>& bytes, SoundClip& out) {
+  Stream stream;
+  if (std::string why = ReadHeaders(bytes, stream); !why.empty()) return why;
+  const std::uint32_t rate = U32(&stream.headers[0][12]);
+  out.samples.clear();
+  out.sampleRate = static_cast<int>(rate);
+  out.length = static_cast<float>(static_cast<double>(stream.samples) / rate);
+  return {};
+}
+
+std::string LoadVorbis(const std::vector<std::uint8_t>& bytes, SoundClip& out) {
+  Stream stream;
+  if (std::string why = ReadHeaders(bytes, stream); !why.empty()) return why;
 
   const auto memory = std::make_unique<char[]>(kDecoderMemory);
   const stb_vorbis_alloc arena{memory.get(), kDecoderMemory};

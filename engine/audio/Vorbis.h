@@ -12,6 +12,10 @@ namespace engine {
 // is left as it was. Any bytes are safe to pass: memory is bounded whatever the file claims.
 std::string LoadVorbis(const std::vector<std::uint8_t>& bytes, SoundClip& out);
 
+// The same checks of pages and headers, but only the rate and length are read (from the
+// identification header and the last page): no samples are decoded and `out.samples` is empty.
+std::string ReadVorbisLength(const std::vector<std::uint8_t>& bytes, SoundClip& out);
+
 // The longest sound read, in samples: ten minutes at 48 kHz.
 inline constexpr std::uint64_t kMaxSoundSamples = 48000ull * 600;
 

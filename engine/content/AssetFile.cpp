@@ -198,7 +198,7 @@ private:
         Error(doc, where + "/file", "cannot read " + Quoted(path) + ": " + why);
         return false;
       }
-      why = DecodeImage(bytes, out);
+      why = library_.decodeMedia ? DecodeImage(bytes, out) : ReadImageSize(std::move(bytes), out);
       if (!why.empty()) {
         Error(doc, where + "/file", "cannot use " + Quoted(path) + ": " + why);
         return false;
@@ -242,6 +242,7 @@ private:
     to.height = from.height;
     to.pixels = std::move(from.pixels);
     to.source = std::move(from.source);
+    to.undecoded = std::move(from.undecoded);
   }
 
   void TextureEntry(const Document& doc, const std::string& where, const std::string& name, const Json& entry) {
@@ -384,7 +385,7 @@ private:
       return;
     std::string why;
     SoundClip clip;
-    why = LoadSound(bytes, clip);
+    why = library_.decodeMedia ? LoadSound(bytes, clip) : ReadSoundLength(std::move(bytes), clip);
     if (!why.empty()) {
       Error(doc, where + "/file", "cannot use " + Quoted(path) + ": " + why);
       return;
@@ -393,6 +394,7 @@ private:
     out.length = clip.length;
     out.sampleRate = clip.sampleRate;
     out.samples = std::move(clip.samples);
+    out.undecoded = std::move(clip.undecoded);
     out.source = path;
     NoteOrigin(doc, SoundClip::kAssetType, name);
   }

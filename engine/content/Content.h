@@ -43,6 +43,12 @@ struct ContentPaths {
 void SetContentPaths(Runtime& runtime, ContentPaths paths);
 const ContentPaths& GetContentPaths(Runtime& runtime);
 
+// Whether asset files decode pictures' pixels and sounds' samples as they are read (the
+// default), or read only sizes and lengths from the files' headers and keep the files for
+// whatever later reads the pixels or samples (Image.h's DecodePixels, LoadSound): a run
+// without a window or a sound device needs none of them.
+void SetDecodeMediaAtLoad(Runtime& runtime, bool decode);
+
 // Creates the assets an asset file defines (and the files it includes) in runtime.GetAssets().
 // Each file is read once per run: a second call returns the first call's errors and creates
 // nothing. A faulty entry is reported and left out; the others are created.

@@ -16,6 +16,7 @@ std::string ContentPaths::AssetFile() const { return dir + "/assets.json"; }
 
 void SetContentPaths(Runtime& runtime, ContentPaths paths) { detail::Library::Of(runtime).paths = std::move(paths); }
 const ContentPaths& GetContentPaths(Runtime& runtime) { return detail::Library::Of(runtime).paths; }
+void SetDecodeMediaAtLoad(Runtime& runtime, bool decode) { detail::Library::Of(runtime).decodeMedia = decode; }
 
 namespace detail {
 

@@ -17,6 +17,7 @@ public:
   static Library& Of(Runtime& runtime);
 
   ContentPaths paths;
+  bool decodeMedia = true;  // see SetDecodeMediaAtLoad
 
   // The run's own asset file, read before the first scene (once).
   void EnsureContentAssets(Runtime& runtime);

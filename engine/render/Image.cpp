@@ -105,25 +105,33 @@ struct StbFree {
   void operator()(stbi_uc* p) const { stbi_image_free(p); }
 };
 
-}  // namespace
-
-std::string DecodeImage(const std::vector<std::uint8_t>& bytes, Texture& out, int maxDimension) {
+// The checks every picture passes before stb decodes it: its kind, its file size, its header
+// and the size the header claims. `cleaned` gets the copy stb is to be given, when one is needed.
+std::string Screen(const std::vector<std::uint8_t>& bytes, std::optional<std::vector<std::uint8_t>>& cleaned, int& w,
+                   int& h) {
   if (bytes.empty()) return "no image data";
   if (bytes.size() > kMaxImageFileBytes) return "image file too large (" + std::to_string(bytes.size()) + " bytes)";
   if (!LooksLikePng(bytes) && !LooksLikeJpeg(bytes)) return "not a PNG or JPEG image";
 
   if (LooksLikeJpeg(bytes) && !JpegTablesFit(bytes)) return "could not decode the image: bad huffman table";
-  const std::optional<std::vector<std::uint8_t>> cleaned =
-      LooksLikePng(bytes) ? WithoutEmptyImageChunks(bytes) : std::nullopt;
+  cleaned = LooksLikePng(bytes) ? WithoutEmptyImageChunks(bytes) : std::nullopt;
   const std::vector<std::uint8_t>& data = cleaned ? *cleaned : bytes;
-
-  const int length = static_cast<int>(data.size());
-  int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(data.data(), length, &w, &h, &channels))
+  int channels = 0;
+  if (!stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &channels))
     return "could not read the image header: " + Reason();
   if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide || static_cast<long long>(w) * h > kMaxImagePixels)
     return "image too large: " + std::to_string(w) + "x" + std::to_string(h) + " pixels";
+  return {};
+}
 
+}  // namespace
+
+std::string DecodeImage(const std::vector<std::uint8_t>& bytes, Texture& out, int maxDimension) {
+  std::optional<std::vector<std::uint8_t>> cleaned;
+  int w = 0, h = 0, channels = 0;
+  if (std::string why = Screen(bytes, cleaned, w, h); !why.empty()) return why;
+  const std::vector<std::uint8_t>& data = cleaned ? *cleaned : bytes;
+  const int length = static_cast<int>(data.size());
   std::unique_ptr<stbi_uc, StbFree> decoded(stbi_load_from_memory(data.data(), length, &w, &h, &channels, 4));
   if (!decoded) return "could not decode the image: " + Reason();
 
@@ -143,6 +151,30 @@ std::string DecodeImage(const std::vector<std::uint8_t>& bytes, Texture& out, in
   out.width = outW;
   out.height = outH;
   out.pixels = std::move(pixels);
+  return {};
+}
+
+std::string ReadImageSize(std::vector<std::uint8_t> bytes, Texture& out) {
+  if (!LooksLikePng(bytes)) return DecodeImage(bytes, out);
+  std::optional<std::vector<std::uint8_t>> cleaned;
+  int w = 0, h = 0;
+  if (std::string why = Screen(bytes, cleaned, w, h); !why.empty()) return why;
+  out.width = w;
+  out.height = h;
+  out.pixels.clear();
+  out.undecoded = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  return {};
+}
+
+std::string DecodePixels(Texture& texture) {
+  if (!texture.undecoded) return {};
+  const std::shared_ptr<const std::vector<std::uint8_t>> bytes = std::move(texture.undecoded);
+  Texture decoded;
+  if (std::string why = DecodeImage(*bytes, decoded); !why.empty()) return why;
+  if (decoded.width != texture.width || decoded.height != texture.height)
+    return "its pixels are " + std::to_string(decoded.width) + "x" + std::to_string(decoded.height) +
+           ", not the header's " + std::to_string(texture.width) + "x" + std::to_string(texture.height);
+  texture.pixels = std::move(decoded.pixels);
   return {};
 }
 

@@ -21,6 +21,15 @@ inline constexpr std::size_t kMaxImageFileBytes = 256u * 1024u * 1024u;
 // is then left as it was. Any bytes are safe to pass.
 std::string DecodeImage(const std::vector<std::uint8_t>& bytes, Texture& out, int maxDimension = 0);
 
+// A PNG's size from its header, checked as DecodeImage checks it, without decoding a pixel:
+// `out` gets the width and height and keeps the bytes for DecodePixels. Other pictures are
+// decoded at once. Returns empty on success; otherwise why, and `out` is left as it was.
+std::string ReadImageSize(std::vector<std::uint8_t> bytes, Texture& out);
+
+// Decodes the pixels of a texture read by ReadImageSize, once (nothing to do for others).
+// Returns empty on success; otherwise why, and the texture stays without pixels.
+std::string DecodePixels(Texture& texture);
+
 // The texture as a PNG file; empty when the texture holds no valid picture.
 std::vector<std::uint8_t> EncodePng(const Texture& texture);
 

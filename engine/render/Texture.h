@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@ public:
   int height = 0;
   std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
   std::string source;                // file it came from, if any
+  // A picture read without its pixels (a run that draws nothing needs only its size): its file,
+  // decoded into `pixels` by DecodePixels (Image.h) when something first reads them.
+  std::shared_ptr<const std::vector<std::uint8_t>> undecoded;
   // Bumped by code that changes the pixels in place, so that a renderer uploads them again.
   // (Replacing the pixel vector or the size is noticed without it.)
   unsigned revision = 0;

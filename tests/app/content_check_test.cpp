@@ -32,6 +32,7 @@
 #include "engine/physics/Obb.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Sprite.h"
@@ -388,6 +389,9 @@ TEST(ParkingContent, EveryLevelHasARoute) {
 engine::Color SeenColour(const engine::Image& image) {
   engine::Color c = image.color;
   const engine::Sprite* sprite = image.sprite;
+  if (sprite && sprite->texture) {
+    EXPECT_EQ(engine::DecodePixels(*sprite->texture), "") << sprite->texture->source;
+  }
   if (!sprite || !sprite->texture || sprite->texture->pixels.empty()) return c;
   const engine::Texture& t = *sprite->texture;
   const int x0 = static_cast<int>(sprite->x), y0 = static_cast<int>(sprite->y);

@@ -352,6 +352,17 @@ TEST(Vorbis, ReadsTheGameClipsToMonoAtTheirRate) {
   for (std::int16_t s : clip.samples) loudest = std::max(loudest, std::abs(static_cast<int>(s)));
   EXPECT_GT(loudest, 32767 / 2) << "a coin is heard";
 
+  // A run without a sound device reads the length from the headers and keeps the file.
+  SoundClip header;
+  ASSERT_EQ(engine::ReadSoundLength(coin, header), "");
+  EXPECT_EQ(header.sampleRate, clip.sampleRate);
+  EXPECT_EQ(header.length, clip.length);
+  EXPECT_TRUE(header.samples.empty());
+  ASSERT_TRUE(header.undecoded);
+  SoundClip later;
+  ASSERT_EQ(engine::LoadSound(*header.undecoded, later), "");
+  EXPECT_EQ(later.samples, clip.samples);
+
   // The WAV reader still answers for RIFF files, and anything else is neither.
   ASSERT_EQ(engine::LoadSound(Wav(1, 16, 8000, {1, 2, 3}), clip), "");
   EXPECT_EQ(clip.samples.size(), 3u);
@@ -378,6 +389,7 @@ TEST(Vorbis, BrokenAndHostileFilesGiveAClearErrorAndChangeNothing) {
   struct Case {
     std::vector<std::uint8_t> bytes;
     std::string error;
+    bool foundByDecoding = false;  // the headers are sound: only decoding the audio finds it
   };
   const Case cases[] = {
       {cut(20), "the Ogg page at byte 0 is cut short"},
@@ -388,7 +400,7 @@ TEST(Vorbis, BrokenAndHostileFilesGiveAClearErrorAndChangeNothing) {
       {sealed(39, {6}), "6 channels (only mono and stereo are read)"},
       {sealed(40, {0, 0, 0, 0}), "sample rate 0 is out of range"},
       {sealed(last + 6, {0, 0, 0, 0, 0, 0, 0, 1}), "the stream claims 72057594037927936 samples; at most"},
-      {sealed(last + 6, {0, 0, 1, 0, 0, 0, 0, 0}), "of the 65536 samples the stream claims"},
+      {sealed(last + 6, {0, 0, 1, 0, 0, 0, 0, 0}), "of the 65536 samples the stream claims", true},
       {sealed(last + 14, {1, 2, 3, 4}), "belongs to another stream"},
   };
   for (const Case& c : cases) {
@@ -398,6 +410,13 @@ TEST(Vorbis, BrokenAndHostileFilesGiveAClearErrorAndChangeNothing) {
     EXPECT_NE(error.find(c.error), std::string::npos) << "want: " << c.error << "\ngot:  " << error;
     EXPECT_EQ(clip.length, 3);
     EXPECT_TRUE(clip.samples.empty());
+    SoundClip header;
+    header.length = 3;
+    const std::string headerError = engine::ReadSoundLength(c.bytes, header);
+    EXPECT_EQ(headerError, c.foundByDecoding ? "" : error);
+    if (!c.foundByDecoding) {
+      EXPECT_EQ(header.length, 3);
+    }
   }
 
   // Any damage at all, sealed so the decoder itself meets it: an error or a bounded sound, never a crash.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -592,6 +593,50 @@ TEST_F(ContentTest, ASceneFileBecomesTheActiveScene) {
 }
 
 // ---- The asset file ---------------------------------------------------------------------
+
+// A run that draws and plays nothing reads sizes and lengths from the files' headers; the
+// pixels and samples come from the kept files when something reads them.
+TEST_F(ContentTest, WithoutDecodingAtLoadSizesComeFromTheHeaders) {
+  engine::Texture picture;
+  picture.width = 3;
+  picture.height = 2;
+  picture.pixels.assign(24, 7);
+  const std::vector<std::uint8_t> png = engine::EncodePng(picture);
+  WriteBytes("pics/grey.png", png);
+  // Sound up to its image data: only decoding its pixels finds the damage.
+  WriteBytes("pics/cut.png", std::vector<std::uint8_t>(png.begin(), png.begin() + 40));
+  const char* source = std::getenv("BUSLINE_SOURCE_DIR");
+  std::ifstream ogg(std::filesystem::path(source ? source : ".") / "content/generated/sounds/Coin.ogg",
+                    std::ios::binary);
+  WriteBytes("sounds/coin.ogg", {std::istreambuf_iterator<char>(ogg), std::istreambuf_iterator<char>()});
+  Write("assets.json", R"({
+    "textures": {"Cut": {"file": "pics/cut.png"}},
+    "sprites": {"Grey": {"file": "pics/grey.png", "rect": [1, 0, 2, 2]}},
+    "sounds": {"Coin": {"file": "sounds/coin.ogg"}}
+  })");
+  engine::content::SetDecodeMediaAtLoad(h.Rt(), false);
+  EXPECT_EQ(Texts(engine::content::LoadAssetFile(h.Rt(), dir.Path("assets.json"))), std::vector<std::string>{});
+
+  auto& assets = h.Rt().GetAssets();
+  engine::Texture* grey = assets.Find<engine::Texture>("Grey");
+  ASSERT_NE(grey, nullptr);
+  EXPECT_EQ(grey->width, 3);
+  EXPECT_EQ(grey->height, 2);
+  EXPECT_TRUE(grey->pixels.empty());
+  EXPECT_EQ(engine::DecodePixels(*grey), "");
+  EXPECT_EQ(grey->pixels, picture.pixels);
+
+  engine::Texture* cut = assets.Find<engine::Texture>("Cut");
+  ASSERT_NE(cut, nullptr);
+  EXPECT_NE(engine::DecodePixels(*cut).find("could not decode"), std::string::npos);
+  EXPECT_TRUE(cut->pixels.empty());
+
+  const engine::SoundClip* coin = assets.Find<engine::SoundClip>("Coin");
+  ASSERT_NE(coin, nullptr);
+  EXPECT_NEAR(coin->length, 0.51f, 0.02f);
+  EXPECT_TRUE(coin->samples.empty());
+  EXPECT_TRUE(coin->undecoded);
+}
 
 TEST_F(ContentTest, AssetFileErrorsLeaveOutOnlyTheFaultyEntries) {
   engine::Texture picture;

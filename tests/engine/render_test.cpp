@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Base64.h"
@@ -92,6 +93,17 @@ TEST(RenderImage, PngEncodeThenDecodeGivesThePictureBack) {
   EXPECT_EQ(DecodeImage(withEmptyChunk, again), "");
   EXPECT_EQ(again.pixels, original.pixels);
 
+  // Headless, the size comes from the header and the pixels on first need.
+  Texture lazy;
+  ASSERT_EQ(engine::ReadImageSize(png, lazy), "");
+  EXPECT_EQ(lazy.width, 37);
+  EXPECT_EQ(lazy.height, 23);
+  EXPECT_TRUE(lazy.pixels.empty());
+  EXPECT_EQ(engine::DecodePixels(lazy), "");
+  EXPECT_EQ(lazy.pixels, original.pixels);
+  EXPECT_FALSE(lazy.undecoded);
+  EXPECT_EQ(engine::DecodePixels(lazy), "") << "once decoded, nothing more to do";
+
   Texture broken = Pattern(4, 4);
   broken.pixels.pop_back();
   EXPECT_TRUE(EncodePng(broken).empty());
@@ -165,6 +177,21 @@ TEST(RenderImage, BadBytesGiveAnErrorAndLeaveTheTexture) {
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
     EXPECT_EQ(t.width, 2);
     EXPECT_EQ(t.pixels, Plain(2, 2, 1, 2, 3).pixels);
+
+    // The header's checks are the same without decoding; a PNG damaged past its header is
+    // found when its pixels are first decoded, and then has none.
+    Texture header = Plain(2, 2, 1, 2, 3);
+    const std::string headerError = engine::ReadImageSize(c.bytes, header);
+    if (std::string_view(c.name) != "truncated PNG") {
+      EXPECT_EQ(headerError, error);
+      EXPECT_EQ(header.pixels, Plain(2, 2, 1, 2, 3).pixels);
+      continue;
+    }
+    ASSERT_EQ(headerError, "");
+    EXPECT_EQ(header.width, 16);
+    EXPECT_NE(engine::DecodePixels(header).find("could not decode"), std::string::npos);
+    EXPECT_TRUE(header.pixels.empty());
+    EXPECT_FALSE(header.undecoded);
   }
 }
 
