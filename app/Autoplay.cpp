@@ -571,6 +571,14 @@ AutoplayResult PlayLevel(engine::Runtime& runtime, const AutoplayLevel& level, c
   return Player(runtime, level, settings, out).Play();
 }
 
+void EnterFromMainMenu(engine::Runtime& runtime, const AutoplayLevel& level) {
+  runtime.GetScenes().LoadNow(game::scenes::MainMenu);
+  for (int i = 0; i < 60; ++i) runtime.Frame(kHeadlessFrameTime);
+  game::Shared(runtime).MainMenu.mode = 0;
+  game::Shared(runtime).store.carNumber = 1;
+  EnterLevel(runtime, level);
+}
+
 int RunAutoplay(const AutoplayLevel& level, GameOptions options, const AutoplaySettings& settings, std::ostream& out) {
   if (!options.prefsPath) options.memoryPrefs = true;
   options.openLinks = false;
@@ -578,13 +586,7 @@ int RunAutoplay(const AutoplayLevel& level, GameOptions options, const AutoplayS
   auto runtime = MakeGameRuntime(options);
   const auto machineStart = std::chrono::steady_clock::now();
   out << "autoplay " << level.Name() << "\n";
-  // The main menu first, as a player starts: it pays the first coins and sets the bus.
-  auto& scenes = runtime->GetScenes();
-  scenes.LoadNow(game::scenes::MainMenu);
-  for (int i = 0; i < 60; ++i) runtime->Frame(kHeadlessFrameTime);
-  game::Shared(*runtime).MainMenu.mode = 0;
-  game::Shared(*runtime).store.carNumber = 1;
-  EnterLevel(*runtime, level);
+  EnterFromMainMenu(*runtime, level);
   AutoplayResult result = PlayLevel(*runtime, level, settings, out);
   for (const auto& line : runtime->GetLog().Lines())
     if (line.level == engine::LogLevel::Error) out << "  log: " << line.text << "\n";

@@ -49,6 +49,10 @@ struct AutoplayResult {
 // number of 0 (no store has started) becomes 1.
 void EnterLevel(engine::Runtime& runtime, const AutoplayLevel& level);
 
+// As a player starts a fresh run: the main menu first (it pays the first coins and sets the
+// bus) for a second, the standard mode and the first bus, then the level.
+void EnterFromMainMenu(engine::Runtime& runtime, const AutoplayLevel& level);
+
 // Plays the level in the active scene as a player would: starts the engine with the HUD's
 // button, drives the level's Route through the driving model, and presses the buttons the
 // game shows (doors at the station, paying at stops and tolls, refuelling), until the level

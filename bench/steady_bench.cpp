@@ -12,10 +12,6 @@
 #include "app/Headless.h"
 #include "bench/CountingAllocator.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/Scenes.h"
-#include "game/state/SceneNames.h"
-#include "game/state/Shared.h"
-#include "game/state/SharedState.h"
 
 namespace {
 
@@ -31,10 +27,7 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     app::GameOptions options = app::QuietOptions(content ? content : "content");
     options.seed = 7;
     auto runtime = app::MakeGameRuntime(options);
-    runtime->GetScenes().LoadNow(game::scenes::MainMenu);
-    for (int i = 0; i < 60; ++i) runtime->Frame(app::kHeadlessFrameTime);
-    game::Shared(*runtime).store.carNumber = 1;
-    app::EnterLevel(*runtime, level);
+    app::EnterFromMainMenu(*runtime, level);
     long long frame = 0;
     steadyFrames = allocations = 0;
     app::AutoplaySettings settings;

@@ -37,8 +37,8 @@ public:
     float along = 0;  // metres along the route
   };
 
-  PlayerScript* mission = nullptr;  // the bus's mission handler: its level groups
-  engine::TextLabel* levelNumber = nullptr;   // beside "LEVEL" in the top bar: the level, from 1
+  PlayerScript* mission = nullptr;           // the bus's mission handler: its level groups
+  engine::TextLabel* levelNumber = nullptr;  // beside "LEVEL" in the top bar: the level, from 1
   packages::MiniMap* map = nullptr;
   packages::MapRoad* routeLine = nullptr;     // filled with the route still ahead
   packages::MapRoad* stationMark = nullptr;   // a square on the next station

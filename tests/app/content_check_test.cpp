@@ -592,32 +592,21 @@ TEST(MainMenuContent, TheStreetKeepsClearOfTheDisplayBus) {
   EXPECT_LE(r.y + r.height, y1);
 }
 
-// Component classes whose scenes come with the bus models and the city's levels. The check
-// fails while one is not placed; once content places it, it leaves this list.
-const std::set<std::string> kAwaitedTypes = {};
-
 // The content check starts every scene as play does, each career level in each mode and each
 // parking level, fails on a single warning logged on the way, and on a component class that no
 // scene places.
 TEST(CheckContent, StartsEveryLevelOfTheShippedContentQuietly) {
   std::ostringstream out;
   const int result = app::CheckContent(ContentDir().string(), {}, out);
-  EXPECT_EQ(result, kAwaitedTypes.empty() ? 0 : 1) << out.str();
+  EXPECT_EQ(result, 0) << out.str();
   EXPECT_EQ(out.str().find("warning"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("city started 36 ways: ok"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("parking started 10 ways: ok"), std::string::npos) << out.str();
-  std::set<std::string> unused;
   std::istringstream lines(out.str());
   const std::string prefix = "component type not placed in any scene: ";
   for (std::string line; std::getline(lines, line);)
-    if (line.rfind(prefix, 0) == 0) unused.insert(line.substr(prefix.size()));
-  for (const std::string& type : unused)
-    EXPECT_TRUE(kAwaitedTypes.count(type)) << type << " is registered but no scene places it";
-  for (const std::string& type : kAwaitedTypes)
-    EXPECT_TRUE(unused.count(type)) << type << " is placed now: take it off kAwaitedTypes";
-  if (kAwaitedTypes.empty()) {
-    EXPECT_NE(out.str().find("component types: every one placed"), std::string::npos);
-  }
+    EXPECT_NE(line.rfind(prefix, 0), 0u) << line.substr(prefix.size()) << " is registered but no scene places it";
+  EXPECT_NE(out.str().find("component types: every one placed"), std::string::npos);
 }
 
 TEST(CheckContent, ListsEveryClassNoSceneNamesButThoseMadeByCode) {

@@ -18,9 +18,6 @@
 #include "app/GameRuntime.h"
 #include "app/Headless.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/Scenes.h"
-#include "game/state/SceneNames.h"
-#include "game/state/Shared.h"
 
 namespace {
 
@@ -87,10 +84,7 @@ TEST_P(SteadyFrames, AllocateNothing) {
   app::GameOptions options = app::QuietOptions(Source() + "/content");
   options.seed = 7;
   auto runtime = app::MakeGameRuntime(options);
-  runtime->GetScenes().LoadNow(game::scenes::MainMenu);
-  for (int i = 0; i < 60; ++i) runtime->Frame(app::kHeadlessFrameTime);
-  game::Shared(*runtime).store.carNumber = 1;
-  app::EnterLevel(*runtime, level);
+  app::EnterFromMainMenu(*runtime, level);
 
   app::AutoplaySettings settings;
   constexpr int kSetupFrames = 60;  // the level's first second sets itself up
