@@ -175,6 +175,7 @@ TEST(AssetgenGlb, ARenderersColourPaintsOnlyThePartsMeantForIt) {
       {"TrainLoco", {}},
       {"TrainCar", {}},
       {"TollBooth", {}},
+      {"Shelter", {"ShelterRoof"}},
       {"BusCity", {}},
       {"BusArticulated", {}},
   };
