@@ -566,7 +566,7 @@ void Renderer::Impl::Collect(engine::Runtime& runtime) {
               const std::size_t slot = static_cast<std::size_t>(part.slot);
               const engine::Material* material =
                   slot < mr->materials.size() && mr->materials[slot] ? mr->materials[slot] : mr->material;
-              self.items.push_back({world, self.ShapeOf(part), material, mr->color, centre, radius,
+              self.items.push_back({world, self.ShapeOf(part), material, mr->PartColor(part), centre, radius,
                                     mr->castShadows && part.castsShadow});
             }
           } else {

@@ -152,8 +152,12 @@ std::string LoadMesh(const std::vector<std::uint8_t>& bytes, Mesh& out) {
         return where + "names material " + std::to_string(prim.material) + ", which the file does not have";
       part.slot = prim.material;
       const tinygltf::Value& extras = model.materials[static_cast<std::size_t>(prim.material)].extras;
-      if (extras.IsObject() && extras.Has("castShadows") && extras.Get("castShadows").IsBool())
-        part.castsShadow = extras.Get("castShadows").Get<bool>();
+      auto flag = [&](const char* key, bool otherwise) {
+        if (!extras.IsObject() || !extras.Has(key) || !extras.Get(key).IsBool()) return otherwise;
+        return extras.Get(key).Get<bool>();
+      };
+      part.castsShadow = flag("castShadows", true);
+      part.tinted = flag("tinted", false);
     }
     // glTF's +x is the model's left: mirrored into the game's axes, which turns the winding too.
     part.vertices.reserve(n * Mesh::kVertexFloats);

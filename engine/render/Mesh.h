@@ -26,6 +26,9 @@ public:
     // Off where the file's material says so ("extras": {"castShadows": false}): parts inside the
     // model, or flush on its surface, whose shadow the rest of it already throws.
     bool castsShadow = true;
+    // On where the file's material says so ("extras": {"tinted": true}): the parts its renderer's
+    // colour paints. The others keep their material's colour.
+    bool tinted = false;
   };
 
   std::vector<Part> parts;

@@ -21,7 +21,8 @@ std::optional<MeshPrimitive> MeshPrimitiveFromName(std::string_view name);
 // unit shape centred on the object, sized by the object's scale. Ground slabs turn `castShadows`
 // off: they darken nothing a player can see, and drawing them into the sun's map costs most of it.
 // With a `mesh` it draws that model instead, at the object's scale: each part with the material in
-// its slot of `materials`, or `material` where the list has none.
+// its slot of `materials`, or `material` where the list has none; `color` tints only the parts the
+// model marks for it (a person's clothes, not the hair), its alpha the whole model.
 class MeshRenderer : public Behaviour {
 public:
   static constexpr std::string_view kTypeName = "MeshRenderer";
@@ -40,6 +41,9 @@ public:
         .Field("color", &MeshRenderer::color)
         .Field("castShadows", &MeshRenderer::castShadows);
   }
+
+  // The colour a part of `mesh` is drawn with, before its material's.
+  Color PartColor(const Mesh::Part& part) const { return part.tinted ? color : Color{1, 1, 1, color.a}; }
 
   MeshPrimitive primitive = MeshPrimitive::Box;
   Mesh* mesh = nullptr;

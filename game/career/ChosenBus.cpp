@@ -4,9 +4,23 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/BoxVolume.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/state/Shared.h"
 
 namespace game {
+
+namespace {
+
+// Shows the item at `shown` and hides the others, hiding first so that no two are ever active
+// together.
+void ShowOnly(const std::vector<engine::SceneObject*>& items, std::size_t shown) {
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i] && i != shown) items[i]->SetActive(false);
+  if (shown < items.size() && items[shown]) items[shown]->SetActive(true);
+}
+
+}  // namespace
 
 // A number no store has set (0 before the menu's store ever ran) or one past the list still
 // gives the player a bus: the first model, with one line saying so.
@@ -22,10 +36,29 @@ void ChosenBus::Awake() {
   else
     GetLog().Warning("ChosenBus on " + Object().Path() + ": store.carNumber " + std::to_string(number) +
                      " has no model; showing the first");
-  // Hide first, so that no two models are ever active together.
-  for (std::size_t i = 0; i < models.size(); ++i)
-    if (models[i] && i != shown) models[i]->SetActive(false);
-  if (models[shown]) models[shown]->SetActive(true);
+  ShowOnly(models, shown);
+  ShowOnly(riders, shown);
+  if (models[shown]) FitBox(*models[shown]);
+}
+
+// From the ground to the model's roof, from its rear bumper to its front one, in the bus's own
+// space (the models stand unturned and unscaled on the bus). A model without a body model keeps
+// the box the bus has.
+void ChosenBus::FitBox(const engine::SceneObject& model) {
+  engine::BoxVolume* box = nullptr;
+  for (const auto& c : Object().Components())
+    if (auto* v = dynamic_cast<engine::BoxVolume*>(c.get()); v && !v->isTrigger) {
+      box = v;
+      break;
+    }
+  const engine::SceneObject* body = model.FindChild("Body");
+  const engine::MeshRenderer* look = body ? body->Get<engine::MeshRenderer>() : nullptr;
+  if (!box || !look || !look->mesh) return;
+  const engine::Vec3 at = model.GetTransform().LocalPosition() + body->GetTransform().LocalPosition();
+  const float back = at.z + look->mesh->boundsMin.z, front = at.z + look->mesh->boundsMax.z;
+  const float top = at.y + look->mesh->boundsMax.y;
+  box->center = {box->center.x, top / 2, (back + front) / 2};
+  box->size = {box->size.x, top, front - back};
 }
 
 }  // namespace game

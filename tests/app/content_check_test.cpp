@@ -201,6 +201,13 @@ TEST_P(SceneContent, BuildsWithLongEnoughArraysAndRunsQuietly) {
         EXPECT_FALSE(empty) << where << "." << f.name << "[" << i << "] is empty";
       }
     }
+    // A renderer's colour paints only the parts its model marks for it: on a model with none it
+    // shows nowhere.
+    if (auto* mr = dynamic_cast<engine::MeshRenderer*>(&b); mr && mr->mesh && mr->color != engine::Color{}) {
+      const auto& parts = mr->mesh->parts;
+      EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](const auto& p) { return p.tinted; }))
+          << where << ": its colour paints no part of " << mr->mesh->name;
+    }
   });
 
   // A few seconds of the scene as it starts: the code's own range checks and reference
@@ -672,6 +679,73 @@ TEST(CareerContent, MirrorsShowTheBusCamerasPicturesAndTheMapFollowsItsFrame) {
   engine::SceneObject* map = run->Find("HUD/MapCamera");
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->Get<engine::Camera>()->viewportRect, run->Find("HUD/Canvas/Map/View"));
+}
+
+// The heights of a model's faces of one slot that face up (or down) over a point of the ground,
+// in the model's own space.
+std::vector<float> FacesOver(const engine::Mesh& mesh, std::string_view slot, float x, float z, bool up) {
+  std::vector<float> heights;
+  for (const engine::Mesh::Part& part : mesh.parts) {
+    if (mesh.slots[static_cast<std::size_t>(part.slot)] != slot) continue;
+    for (std::size_t i = 0; i + 2 < part.indices.size(); i += 3) {
+      float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f, y = 0;
+      bool facing = true;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const float* v = &part.vertices[part.indices[i + k] * std::size_t{engine::Mesh::kVertexFloats}];
+        facing = facing && (up ? v[4] > 0.9f : v[4] < -0.9f);
+        x0 = std::min(x0, v[0]), x1 = std::max(x1, v[0]), z0 = std::min(z0, v[2]), z1 = std::max(z1, v[2]), y = v[1];
+      }
+      if (facing && x >= x0 && x <= x1 && z >= z0 && z <= z1) heights.push_back(y);
+    }
+  }
+  return heights;
+}
+
+// Each bus of the store, once boarding is done, shows four riders of its own, each sitting on a
+// seat cushion of its model with its head under that deck's ceiling; and its solid box runs from
+// bumper to bumper and from the road to the roof of the model the player sees.
+TEST(CareerContent, EachBusSeatsItsRidersAndHitsAsLongAsItLooks) {
+  for (int n = 1; n <= 7; ++n) {
+    SCOPED_TRACE("bus " + std::to_string(n));
+    auto run = MakeRun();
+    game::Shared(*run).store.carNumber = n;
+    run->GetScenes().LoadNow(game::scenes::city);
+    run->Frame(1.0f / 60);
+    engine::SceneObject* bus = run->Find("Bus");
+    engine::SceneObject* seated = run->Find("Bus/Seated");
+    engine::SceneObject* body = run->Find("Bus/Model" + std::to_string(n) + "/Body");
+    ASSERT_TRUE(bus && seated && body);
+    const engine::Mesh* mesh = body->Get<engine::MeshRenderer>()->mesh;
+    ASSERT_NE(mesh, nullptr);
+
+    const engine::Obb look = MeshBox(*body), box = bus->Get<engine::BoxVolume>()->WorldBox();
+    EXPECT_NEAR(box.Min().z, look.Min().z, 0.01f);
+    EXPECT_NEAR(box.Max().z, look.Max().z, 0.01f);
+    EXPECT_NEAR(box.Max().y, look.Max().y, 0.01f);
+    EXPECT_NEAR(box.Min().y, 0, 0.01f);
+
+    seated->SetActive(true);
+    int riders = 0;
+    Visit(*seated, [&](engine::SceneObject& o) {
+      if (!o.ActiveInHierarchy() || o.Name().rfind("Rider", 0) != 0) return;
+      ++riders;
+      const engine::Obb torso = MeshBox(o);
+      engine::SceneObject* head = o.FindChild("Head");
+      ASSERT_NE(head, nullptr) << o.Path();
+      const engine::Vec3 at = body->GetTransform().InverseTransformPoint(torso.center);
+      const float bottom = body->GetTransform().InverseTransformPoint(torso.Min()).y;
+      const float crown = body->GetTransform().InverseTransformPoint(MeshBox(*head).Max()).y;
+      const std::vector<float> cushions = FacesOver(*mesh, "SeatMat", at.x, at.z, true);
+      const auto seat = std::find_if(cushions.begin(), cushions.end(),
+                                     [&](float top) { return bottom > top - 0.15f && bottom < top + 0.03f; });
+      ASSERT_NE(seat, cushions.end()) << o.Path() << " sits on no seat: its bottom is at " << bottom;
+      float ceiling = 1e9f;
+      for (float y : FacesOver(*mesh, "BusInterior", at.x, at.z, false))
+        if (y > *seat) ceiling = std::min(ceiling, y);
+      EXPECT_LT(crown, ceiling) << o.Path() << "'s head is through the ceiling";
+    });
+    EXPECT_EQ(riders, 4);
+  }
 }
 
 // The bus body draws solid with every colour of the garage's table (most rows carry alpha 0),

@@ -87,24 +87,27 @@ TEST(MeshFile, ReadsATriangleIntoTheGamesAxesWithItsMaterialSlot) {
   EXPECT_FLOAT_EQ(mesh.boundsMax.z, 2);
 }
 
-// A part casts a shadow unless its material's extras say plainly that it does not.
-TEST(MeshFile, APartCastsAShadowUnlessItsMaterialSaysNot) {
+// A part casts a shadow unless its material's extras say plainly that it does not, and takes its
+// renderer's colour only where they say plainly that it does.
+TEST(MeshFile, APartsShadowAndTintFollowItsMaterialsExtras) {
   struct Case {
     const char* glass;
-    bool casts;
+    bool casts, tinted;
   };
-  for (const Case& c :
-       {Case{R"({"name":"Glass"})", true}, Case{R"({"name":"Glass","extras":{"castShadows":false}})", false},
-        Case{R"({"name":"Glass","extras":{"castShadows":true}})", true},
-        Case{R"({"name":"Glass","extras":{"castShadows":"no"}})", true},
-        Case{R"({"name":"Glass","extras":[false]})", true}}) {
+  for (const Case& c : {Case{R"({"name":"Glass"})", true, false},
+                        Case{R"({"name":"Glass","extras":{"castShadows":false}})", false, false},
+                        Case{R"({"name":"Glass","extras":{"castShadows":true,"tinted":true}})", true, true},
+                        Case{R"({"name":"Glass","extras":{"castShadows":false,"tinted":false}})", false, false},
+                        Case{R"({"name":"Glass","extras":{"castShadows":"no","tinted":1}})", true, false},
+                        Case{R"({"name":"Glass","extras":[false]})", true, false}}) {
     SCOPED_TRACE(c.glass);
     Triangle t;
-    t.materials = std::string(R"([{"name":"Paint","extras":{"castShadows":false}},)") + c.glass + "]";
+    t.materials = std::string(R"([{"name":"Paint","extras":{"castShadows":false,"tinted":true}},)") + c.glass + "]";
     engine::Mesh mesh;
     ASSERT_EQ(engine::LoadMesh(t.File(), mesh), "");
     ASSERT_EQ(mesh.parts.size(), 1u);
     EXPECT_EQ(mesh.parts[0].castsShadow, c.casts);
+    EXPECT_EQ(mesh.parts[0].tinted, c.tinted);
   }
 }
 

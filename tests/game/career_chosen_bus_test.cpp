@@ -36,8 +36,9 @@ struct WakeProbe : engine::Behaviour {
 
 constexpr int kModels = 7;
 
-// A level scene whose bus has seven inactive models, each with a probe and a design that shows
-// the model's logo (a logo is owned). The store's number is set before the scene loads.
+// A level scene whose bus has seven inactive models, each with a probe, a design that shows the
+// model's logo (a logo is owned) and its riders under the hidden "Seated". The store's number is
+// set before the scene loads.
 struct Level {
   explicit Level(int carNumber) {
     Shared(h.Rt()).store.carNumber = carNumber;
@@ -50,6 +51,8 @@ struct Level {
       busProbe = &bus.Add<WakeProbe>();
       auto& chosen = bus.Add<ChosenBus>();
       busProbe->models = &chosen.models;
+      engine::SceneObject& seated = bus.CreateChild("Seated");
+      seated.SetActive(false);
       for (int i = 0; i < kModels; ++i) {
         engine::SceneObject& model = bus.CreateChild("Model" + std::to_string(i + 1));
         model.SetActive(false);
@@ -60,12 +63,14 @@ struct Level {
         design.tyres = design.rims = design.logos = {sprite};
         design.LogoObject = &logo;
         chosen.models.push_back(&model);
+        chosen.riders.push_back(&seated.CreateChild("Model" + std::to_string(i + 1)));
       }
     });
     h.Load("city");
     h.Frames(2);
   }
   bool Shown(int i) { return h.Find("Bus/Model" + std::to_string(i + 1)).ActiveSelf(); }
+  bool RidersShown(int i) { return h.Find("Bus/Seated/Model" + std::to_string(i + 1)).ActiveSelf(); }
   bool LogoShown(int i) { return h.Find("Bus/Model" + std::to_string(i + 1) + "/Logo").ActiveSelf(); }
   std::vector<std::string> Warnings() {
     std::vector<std::string> found;
@@ -89,6 +94,7 @@ TEST(ChosenBus, EachStoreNumberShowsAndWakesItsOwnModelOnly) {
       EXPECT_EQ(level.probes[static_cast<std::size_t>(i)]->awoke, chosen ? 1 : 0) << "model " << i + 1;
       EXPECT_EQ(level.probes[static_cast<std::size_t>(i)]->started, chosen ? 1 : 0) << "model " << i + 1;
       EXPECT_EQ(level.LogoShown(i), chosen) << "only the shown model's design applies; model " << i + 1;
+      EXPECT_EQ(level.RidersShown(i), chosen) << "model " << i + 1;
       ASSERT_EQ(level.busProbe->modelsAtStart.size(), static_cast<std::size_t>(kModels));
       EXPECT_EQ(level.busProbe->modelsAtStart[static_cast<std::size_t>(i)], chosen)
           << "before any Start; model " << i + 1;
@@ -102,7 +108,10 @@ TEST(ChosenBus, ANumberWithNoModelShowsTheFirstWithOneWarning) {
   for (int number : {0, 8, -1}) {
     SCOPED_TRACE("store.carNumber " + std::to_string(number));
     Level level(number);
-    for (int i = 0; i < kModels; ++i) EXPECT_EQ(level.Shown(i), i == 0) << "model " << i + 1;
+    for (int i = 0; i < kModels; ++i) {
+      EXPECT_EQ(level.Shown(i), i == 0) << "model " << i + 1;
+      EXPECT_EQ(level.RidersShown(i), i == 0) << "model " << i + 1;
+    }
     EXPECT_EQ(level.probes[0]->started, 1);
     EXPECT_TRUE(level.LogoShown(0));
     const auto warnings = level.Warnings();

@@ -37,6 +37,8 @@ bool Model::CastsShadow(int slot) const {
   return std::find(shadowless_.begin(), shadowless_.end(), slot) == shadowless_.end();
 }
 
+bool Model::Tinted(int slot) const { return std::find(tinted_.begin(), tinted_.end(), slot) != tinted_.end(); }
+
 std::uint16_t Model::Vertex(int slot, V3 p, V3 n, float u, float v) {
   Part& part = parts_.at(static_cast<std::size_t>(slot));
   const std::size_t index = part.vertices.size() / 8;
@@ -223,8 +225,11 @@ std::vector<std::uint8_t> EncodeGlb(const Model& model) {
   };
   for (std::size_t s = 0; s < model.Slots().size(); ++s) {
     if (!materials.empty()) materials += ",";
-    materials += "{\"name\":\"" + model.Slots()[s] + "\"" +
-                 (model.CastsShadow(static_cast<int>(s)) ? "" : ",\"extras\":{\"castShadows\":false}") + "}";
+    std::string extras;
+    if (!model.CastsShadow(static_cast<int>(s))) extras += "\"castShadows\":false";
+    if (model.Tinted(static_cast<int>(s))) extras += std::string(extras.empty() ? "" : ",") + "\"tinted\":true";
+    materials +=
+        "{\"name\":\"" + model.Slots()[s] + "\"" + (extras.empty() ? "" : ",\"extras\":{" + extras + "}") + "}";
     const Model::Part& part = model.Parts()[s];
     if (part.indices.empty()) continue;
     const std::size_t n = part.vertices.size() / 8;

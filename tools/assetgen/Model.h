@@ -19,6 +19,10 @@ public:
   // the file's material says so, and the renderer leaves them out of the shadow pass.
   void CastsNoShadow(int slot) { shadowless_.push_back(slot); }
   bool CastsShadow(int slot) const;
+  // The slot's parts take the renderer's colour (a car's paint, a person's clothes); the others
+  // keep their material's own (the windows, the hair, the hands).
+  void TakesTint(int slot) { tinted_.push_back(slot); }
+  bool Tinted(int slot) const;
 
   // A box from `lo` to `hi` whose edges and corners are rounded by `radius`, each face's texture
   // coordinates running 0..1 across it.
@@ -57,6 +61,7 @@ private:
   std::vector<std::string> slots_;
   std::vector<Part> parts_;
   std::vector<int> shadowless_;
+  std::vector<int> tinted_;
 };
 
 // The model as a binary glTF 2.0 file: one mesh, one primitive per used slot, one buffer.

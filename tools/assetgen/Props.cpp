@@ -33,6 +33,7 @@ Model Tree() {
 // 1.8 m wide, 1.5 m high, 4.2 m long: the size of the traffic's solid box.
 Model CarBody() {
   Model m({"CarPaint"});
+  m.TakesTint(0);
   m.BeveledBox(0, {-0.9f, 0.28f, -2.1f}, {0.9f, 0.95f, 2.1f}, 0.22f);
   m.BeveledBox(0, {-0.8f, 0.9f, -1.25f}, {0.8f, 1.5f, 0.85f}, 0.2f);
   return m;
@@ -109,26 +110,31 @@ Model Rail(float length, bool locomotive) {
 }
 
 // A person in four parts that the prefabs move on their own (the walk swings the legs, a wave the
-// arm), each centred where the primitive it replaces was: the torso with the other arm and the
-// neck, the head under its hair, one leg and shoe, one arm and hand. Their renderers tint them.
+// arm), each centred where the primitive it replaces was: the torso with the other arm, its hand
+// and the neck, the head under its hair, one leg and shoe, one arm and hand. Their renderers tint
+// the clothes and the face (slot 0); hair, hands, neck and shoes keep their materials' colours.
 Model PersonTorso() {
-  Model m({"CityPaint"});
+  Model m({"CityPaint", "PersonSkin"});
+  m.TakesTint(0);
   m.BeveledBox(0, {-0.24f, -0.4f, -0.14f}, {0.24f, 0.4f, 0.14f}, 0.1f);
   m.Box(0, {-0.39f, -0.3f, -0.07f}, {-0.25f, 0.36f, 0.07f});  // the arm that hangs
-  m.Box(0, {-0.06f, 0.38f, -0.06f}, {0.06f, 0.5f, 0.06f});    // the neck
+  m.Blob(1, {-0.32f, -0.36f, 0}, {0.06f, 0.07f, 0.06f});      // its hand
+  m.Box(1, {-0.06f, 0.38f, -0.06f}, {0.06f, 0.5f, 0.06f});    // the neck
   return m;
 }
 
 Model PersonHead() {
   Model m({"CityPaint", "PersonHair"});
+  m.TakesTint(0);
   m.Blob(0, {0, 0, 0}, {0.14f, 0.16f, 0.15f});
-  m.Blob(1, {0, 0.06f, -0.025f}, {0.15f, 0.12f, 0.15f});
+  m.Blob(1, {0, 0.07f, -0.05f}, {0.15f, 0.11f, 0.13f});      // over the crown and the back, the face clear
   m.Box(0, {-0.02f, -0.03f, 0.13f}, {0.02f, 0.02f, 0.17f});  // the nose, which way it faces
   return m;
 }
 
 Model PersonLeg() {
   Model m({"CityPaint", "PersonShoe"});
+  m.TakesTint(0);
   m.Box(0, {-0.08f, -0.38f, -0.08f}, {0.08f, 0.425f, 0.08f});
   m.Box(1, {-0.085f, -0.425f, -0.09f}, {0.085f, -0.34f, 0.16f});
   return m;
@@ -136,6 +142,7 @@ Model PersonLeg() {
 
 Model PersonArm() {
   Model m({"CityPaint", "PersonSkin"});
+  m.TakesTint(0);
   m.Box(0, {-0.07f, -0.28f, -0.07f}, {0.07f, 0.35f, 0.07f});
   m.Blob(1, {0, -0.33f, 0}, {0.06f, 0.07f, 0.06f});
   return m;
@@ -163,6 +170,35 @@ Model TollBooth() {
   return m;
 }
 
+// The station's shelter on the ground round its origin, open towards the kerb (-x), 2.4 m deep
+// and 6.4 m long under its roof: a roof on four posts (its renderer's colour paints the roof), a
+// glass back in a frame of rails, a glass end towards the bus's approach (-z), and a bench on
+// two legs along the back.
+Model Shelter() {
+  enum { kRoof, kFrame, kGlass, kTrim };
+  Model m({"ShelterRoof", "WorldMetal", "BusGlass", "BusTrim"});
+  m.TakesTint(kRoof);
+  m.CastsNoShadow(kGlass);
+  m.RoundedBox(kRoof, {-1.2f, 2.8f, -3.2f}, {1.2f, 2.96f, 3.2f}, 0.05f);
+  m.Box(kTrim, {-1.1f, 2.74f, -3.1f}, {1.1f, 2.8f, 3.1f});  // the roof's dark underside
+  for (float x : {-0.95f, 0.98f})
+    for (float z : {-3.1f, 3.1f}) m.Box(kFrame, {x - 0.05f, 0, z - 0.05f}, {x + 0.05f, 2.75f, z + 0.05f});
+  // The back: glass between a top and a bottom rail.
+  m.Box(kGlass, {0.96f, 0.3f, -3.05f}, {1.0f, 2.62f, 3.05f});
+  for (float y : {0.22f, 2.62f}) m.Box(kFrame, {0.93f, y, -3.05f}, {1.03f, y + 0.1f, 3.05f});
+  // The end towards the approaching bus: half the depth, so the kerb side stays open.
+  m.Box(kGlass, {-0.1f, 0.3f, -3.12f}, {0.93f, 2.62f, -3.08f});
+  m.Box(kFrame, {-0.15f, 0.22f, -3.15f}, {-0.05f, 2.72f, -3.05f});
+  for (float y : {0.22f, 2.62f}) m.Box(kFrame, {-0.1f, y, -3.14f}, {0.93f, y + 0.1f, -3.06f});
+  // The bench: a slatted seat on two legs.
+  for (int i = 0; i < 3; ++i) {
+    const float x = 0.12f + 0.2f * static_cast<float>(i);
+    m.Box(kFrame, {x, 0.52f, -2.0f}, {x + 0.17f, 0.6f, 2.0f});
+  }
+  for (float z : {-1.7f, 1.7f}) m.Box(kTrim, {0.18f, 0, z - 0.05f}, {0.66f, 0.52f, z + 0.05f});
+  return m;
+}
+
 }  // namespace
 
 void AddProps(Catalogue& catalogue) {
@@ -172,6 +208,7 @@ void AddProps(Catalogue& catalogue) {
   catalogue.AddMesh("TrainLoco", Rail(14, true));
   catalogue.AddMesh("TrainCar", Rail(15, false));
   catalogue.AddMesh("TollBooth", TollBooth());
+  catalogue.AddMesh("Shelter", Shelter());
   catalogue.AddMesh("PersonTorso", PersonTorso());
   catalogue.AddMesh("PersonHead", PersonHead());
   catalogue.AddMesh("PersonLeg", PersonLeg());

@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/audio/SoundClip.h"
@@ -153,6 +156,47 @@ TEST(AssetgenGlb, TheSevenBusModelsLoadWithTheirSlotsAndSizes) {
     EXPECT_NEAR(mesh.boundsMax.x - mesh.boundsMin.x, 3.26f, 0.01f) << "2.5 m wide, with the mirrors";
   }
   EXPECT_LT(total, 1400u * 1024u) << "the browser download's budget (about a fifth of this, compressed)";
+}
+
+// A renderer's colour paints a prop's paint, clothes and face only: windows, wheels, hair, hands and
+// shoes keep their own colours, and the buses take theirs from the garage's shared materials.
+TEST(AssetgenGlb, ARenderersColourPaintsOnlyThePartsMeantForIt) {
+  assetgen::Catalogue catalogue;
+  assetgen::AddProps(catalogue);
+  assetgen::AddModels(catalogue);
+  const std::map<std::string, std::set<std::string>> tinted = {
+      {"CarBody", {"CarPaint"}},
+      {"PersonTorso", {"CityPaint"}},
+      {"PersonHead", {"CityPaint"}},
+      {"PersonLeg", {"CityPaint"}},
+      {"PersonArm", {"CityPaint"}},
+      {"CarDetails", {}},
+      {"Tree", {}},
+      {"TrainLoco", {}},
+      {"TrainCar", {}},
+      {"TollBooth", {}},
+      {"Shelter", {"ShelterRoof"}},
+      {"BusCity", {}},
+      {"BusArticulated", {}},
+  };
+  const auto files = catalogue.Files();
+  for (const auto& [name, expected] : tinted) {
+    SCOPED_TRACE(name);
+    const std::string file = "generated/meshes/" + name + ".glb";
+    ASSERT_TRUE(files.contains(file));
+    engine::Mesh mesh;
+    ASSERT_EQ(engine::LoadMesh(files.at(file), mesh), "");
+    std::set<std::string> found, all;
+    for (const engine::Mesh::Part& part : mesh.parts) {
+      const std::string& slot = mesh.slots[static_cast<std::size_t>(part.slot)];
+      all.insert(slot);
+      if (part.tinted) found.insert(slot);
+    }
+    EXPECT_EQ(found, expected);
+    if (name.starts_with("Person")) {
+      EXPECT_GT(all.size(), found.size()) << "skin, hair or shoes of their own";
+    }
+  }
 }
 
 }  // namespace
