@@ -18,8 +18,10 @@
 
 #include "engine/anim/AnimatorDefinition.h"
 #include "engine/audio/SoundClip.h"
+#include "engine/content/MeshFile.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
@@ -609,10 +611,17 @@ TEST_F(ContentTest, WithoutDecodingAtLoadSizesComeFromTheHeaders) {
   std::ifstream ogg(std::filesystem::path(source ? source : ".") / "content/generated/sounds/Coin.ogg",
                     std::ios::binary);
   WriteBytes("sounds/coin.ogg", {std::istreambuf_iterator<char>(ogg), std::istreambuf_iterator<char>()});
+  std::ifstream glb(std::filesystem::path(source ? source : ".") / "content/generated/meshes/Tree.glb",
+                    std::ios::binary);
+  const std::vector<std::uint8_t> tree{std::istreambuf_iterator<char>(glb), std::istreambuf_iterator<char>()};
+  WriteBytes("meshes/tree.glb", tree);
+  // A glTF header over nothing: only reading the parts finds the damage.
+  WriteBytes("meshes/cut.glb", std::vector<std::uint8_t>(tree.begin(), tree.begin() + 40));
   Write("assets.json", R"({
     "textures": {"Cut": {"file": "pics/cut.png"}},
     "sprites": {"Grey": {"file": "pics/grey.png", "rect": [1, 0, 2, 2]}},
-    "sounds": {"Coin": {"file": "sounds/coin.ogg"}}
+    "sounds": {"Coin": {"file": "sounds/coin.ogg"}},
+    "meshes": {"Tree": {"file": "meshes/tree.glb"}, "Cut": {"file": "meshes/cut.glb"}}
   })");
   engine::content::SetDecodeMediaAtLoad(h.Rt(), false);
   EXPECT_EQ(Texts(engine::content::LoadAssetFile(h.Rt(), dir.Path("assets.json"))), std::vector<std::string>{});
@@ -636,6 +645,23 @@ TEST_F(ContentTest, WithoutDecodingAtLoadSizesComeFromTheHeaders) {
   EXPECT_NEAR(coin->length, 0.51f, 0.02f);
   EXPECT_TRUE(coin->samples.empty());
   EXPECT_TRUE(coin->undecoded);
+
+  engine::Mesh* treeMesh = assets.Find<engine::Mesh>("Tree");
+  ASSERT_NE(treeMesh, nullptr);
+  EXPECT_TRUE(treeMesh->parts.empty());
+  engine::Mesh whole;
+  ASSERT_EQ(engine::LoadMesh(tree, whole), "");
+  EXPECT_EQ(engine::DecodeMeshParts(*treeMesh), "");
+  EXPECT_FALSE(treeMesh->undecoded);
+  ASSERT_EQ(treeMesh->parts.size(), whole.parts.size());
+  EXPECT_EQ(treeMesh->parts[0].vertices, whole.parts[0].vertices);
+  EXPECT_EQ(treeMesh->slots, whole.slots);
+  EXPECT_TRUE(engine::Near(treeMesh->boundsMax, whole.boundsMax));
+
+  engine::Mesh* cutMesh = assets.Find<engine::Mesh>("Cut");
+  ASSERT_NE(cutMesh, nullptr);
+  EXPECT_NE(engine::DecodeMeshParts(*cutMesh).find("not a readable glTF file"), std::string::npos);
+  EXPECT_TRUE(cutMesh->parts.empty());
 }
 
 TEST_F(ContentTest, AssetFileErrorsLeaveOutOnlyTheFaultyEntries) {
