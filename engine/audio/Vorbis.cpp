@@ -123,15 +123,19 @@ class BitReader {
 public:
   explicit BitReader(const Packet& packet) : packet_(packet) {}
   std::uint32_t Read(int count) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < count; ++i, ++bit_) {
-      if (bit_ >= packet_.size() * 8) {
-        past_ = true;
-        return 0;
-      }
-      v |= static_cast<std::uint32_t>(packet_[bit_ / 8] >> (bit_ % 8) & 1) << i;
+    const std::size_t total = packet_.size() * 8;
+    if (static_cast<std::size_t>(count) > total - bit_) {
+      bit_ = total;
+      past_ = true;
+      return 0;
     }
-    return v;
+    // The bytes the field spans at once: the setup header holds thousands of code book lengths.
+    const std::size_t first = bit_ / 8, last = (bit_ + static_cast<std::size_t>(count) + 7) / 8;
+    std::uint64_t window = 0;
+    for (std::size_t k = first; k < last; ++k) window |= static_cast<std::uint64_t>(packet_[k]) << (8 * (k - first));
+    const std::uint64_t v = (window >> (bit_ % 8)) & ((std::uint64_t{1} << count) - 1);
+    bit_ += static_cast<std::size_t>(count);
+    return static_cast<std::uint32_t>(v);
   }
   // Passes over `count` bits, which may be more than the packet holds.
   void Skip(std::uint64_t count) {
@@ -199,17 +203,17 @@ std::string CheckCodeBooks(const Packet& p) {
   BitReader bits(body);
   const std::uint32_t books = bits.Read(8) + 1;
   for (std::uint32_t k = 0; k < books && !bits.Past(); ++k) {
-    const std::string book = "code book " + std::to_string(k);
-    if (bits.Read(24) != 0x564342) return book + " has no sync pattern";
+    auto book = [k] { return "code book " + std::to_string(k); };
+    if (bits.Read(24) != 0x564342) return book() + " has no sync pattern";
     const std::uint32_t dimensions = bits.Read(16), entries = bits.Read(24);
     if (Ilog(dimensions) + Ilog(entries) > 24)
-      return book + " is too large (" + std::to_string(entries) + " entries of " + std::to_string(dimensions) +
+      return book() + " is too large (" + std::to_string(entries) + " entries of " + std::to_string(dimensions) +
              " dimensions)";
     if (bits.Read(1)) {  // lengths in order: runs of entries
       bits.Read(5);
       for (std::uint32_t entry = 0; entry < entries && !bits.Past();) {
         entry += bits.Read(Ilog(entries - entry));
-        if (entry > entries) return book + " has more lengths than entries";
+        if (entry > entries) return book() + " has more lengths than entries";
       }
     } else {
       const bool sparse = bits.Read(1) != 0;
@@ -217,7 +221,7 @@ std::string CheckCodeBooks(const Packet& p) {
         if (!sparse || bits.Read(1)) bits.Read(5);
     }
     const std::uint32_t lookup = bits.Read(4);
-    if (lookup > 2) return book + " has unknown lookup type " + std::to_string(lookup);
+    if (lookup > 2) return book() + " has unknown lookup type " + std::to_string(lookup);
     if (lookup == 0) continue;
     bits.Skip(64);
     const std::uint32_t valueBits = bits.Read(4) + 1;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
+
+#include "engine/core/JsonPointer.h"
 
 namespace engine::content {
 
@@ -98,6 +101,105 @@ private:
   int depth_ = 0;
 };
 
+// Builds an ordered value as the library's own builder does (a key given twice keeps its first
+// place and its last value) and notes, per object, the first of its keys given twice in sorted
+// order, with the pointer of its place. Members and elements wait on stacks until their object
+// or array ends, which is then made at its size in one step.
+class OrderedBuilder {
+public:
+  using Json = nlohmann::ordered_json;
+  OrderedBuilder(Json& root, std::vector<JsonDuplicateKey>* duplicates) : root_(root), duplicates_(duplicates) {}
+
+  bool null() { return Put(Json(nullptr)); }
+  bool boolean(bool v) { return Put(Json(v)); }
+  bool number_integer(Json::number_integer_t v) { return Put(Json(v)); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Put(Json(v)); }
+  bool number_float(Json::number_float_t v, const Json::string_t&) { return Put(Json(v)); }
+  bool string(Json::string_t& v) { return Put(Json(v)); }
+  bool binary(Json::binary_t& v) { return Put(Json(std::move(v))); }
+
+  bool start_object(std::size_t) {
+    frames_.push_back({true, members_.size(), 0, -1});
+    return true;
+  }
+  bool key(Json::string_t& k) {
+    Frame& frame = frames_.back();
+    for (std::size_t i = frame.start; i < members_.size(); ++i) {
+      if (members_[i].first != k) continue;
+      frame.at = i;
+      if (frame.duplicate < 0 || k < members_[static_cast<std::size_t>(frame.duplicate)].first)
+        frame.duplicate = static_cast<long>(i);
+      return true;
+    }
+    frame.at = members_.size();
+    members_.emplace_back(k, nullptr);
+    return true;
+  }
+  bool end_object() {
+    const Frame frame = frames_.back();
+    if (frame.duplicate >= 0 && duplicates_) Report();
+    Json value(Json::value_t::object);
+    Json::object_t& object = *value.get_ptr<Json::object_t*>();
+    const auto begin = members_.begin() + static_cast<long>(frame.start);
+    object.reserve(static_cast<std::size_t>(members_.end() - begin));
+    for (auto it = begin; it != members_.end(); ++it) object.emplace_back(std::move(it->first), std::move(it->second));
+    members_.erase(begin, members_.end());
+    frames_.pop_back();
+    return Put(std::move(value));
+  }
+  bool start_array(std::size_t) {
+    frames_.push_back({false, items_.size(), 0, -1});
+    return true;
+  }
+  bool end_array() {
+    const Frame frame = frames_.back();
+    Json value(Json::value_t::array);
+    Json::array_t& array = *value.get_ptr<Json::array_t*>();
+    const auto begin = items_.begin() + static_cast<long>(frame.start);
+    array.reserve(static_cast<std::size_t>(items_.end() - begin));
+    for (auto it = begin; it != items_.end(); ++it) array.push_back(std::move(*it));
+    items_.erase(begin, items_.end());
+    frames_.pop_back();
+    return Put(std::move(value));
+  }
+
+private:
+  struct Frame {
+    bool object;
+    std::size_t start;  // its first member or element on the stack
+    std::size_t at;     // an object's current member on the stack; an array's elements so far
+    long duplicate;     // the member whose key was given twice, first in sorted order; -1 for none
+  };
+
+  bool Put(Json&& v) {
+    if (frames_.empty()) {
+      root_ = std::move(v);
+    } else if (Frame& frame = frames_.back(); frame.object) {
+      members_[frame.at].second = std::move(v);
+    } else {
+      items_.push_back(std::move(v));
+      ++frame.at;
+    }
+    return true;
+  }
+
+  void Report() {
+    std::string pointer;
+    for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
+      const Frame& f = frames_[i];
+      pointer += "/" + (f.object ? EscapePointerKey(members_[f.at].first) : std::to_string(f.at));
+    }
+    const std::string& key = members_[static_cast<std::size_t>(frames_.back().duplicate)].first;
+    duplicates_->push_back({pointer + "/" + EscapePointerKey(key), key});
+  }
+
+  Json& root_;
+  std::vector<JsonDuplicateKey>* duplicates_;
+  std::vector<Frame> frames_;
+  std::vector<std::pair<std::string, Json>> members_;
+  std::vector<Json> items_;
+};
+
 template <class Json, class Builder>
 bool Run(std::string_view text, Json& out, Builder& builder, JsonTextError& error) {
   BoundedSax<Json, Builder> sax(builder, text, error);
@@ -138,13 +240,9 @@ bool ParseJsonText(std::string_view text, nlohmann::json& out, JsonTextError& er
 }
 
 bool ParseJsonText(std::string_view text, nlohmann::ordered_json& out, JsonTextError& error,
-                   const nlohmann::ordered_json::parser_callback_t& callback) {
+                   std::vector<JsonDuplicateKey>* duplicates) {
   out = nullptr;
-  if (!callback) {
-    nlohmann::detail::json_sax_dom_parser<nlohmann::ordered_json> builder(out, true);
-    return Run(text, out, builder, error);
-  }
-  nlohmann::detail::json_sax_dom_callback_parser<nlohmann::ordered_json> builder(out, callback, true);
+  OrderedBuilder builder(out, duplicates);
   return Run(text, out, builder, error);
 }
 
