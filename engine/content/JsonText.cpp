@@ -1,6 +1,9 @@
 #include "engine/content/JsonText.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -200,6 +203,218 @@ private:
   std::vector<Json> items_;
 };
 
+// The reader for well-formed content: it hands the builder the same values the library's
+// parser would, several times faster. At anything it does not read itself (an error of any
+// kind, but also \u escapes, numbers out of range, a byte order mark) it gives up, and the
+// library's parser reads the text again, so every error keeps the library's place and reason.
+class QuickReader {
+public:
+  QuickReader(std::string_view text, OrderedBuilder& builder) : text_(text), builder_(builder) {}
+
+  bool Read() {
+    if (!text_.empty() && static_cast<unsigned char>(text_[0]) == 0xEF) return false;
+    return Space() && Value(0) && Space() && pos_ == text_.size();
+  }
+
+private:
+  bool Space() {
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+        ++pos_;
+      } else if (c == '/') {
+        if (pos_ + 1 >= text_.size()) return false;
+        if (text_[pos_ + 1] == '/') {
+          pos_ += 2;
+          while (pos_ < text_.size() && text_[pos_] != '\n' && text_[pos_] != '\r') {
+            if (text_[pos_] == '\0') return false;
+            ++pos_;
+          }
+        } else if (text_[pos_ + 1] == '*') {
+          const std::size_t end = text_.find("*/", pos_ + 2);
+          if (end == std::string_view::npos || text_.substr(pos_, end - pos_).find('\0') != std::string_view::npos)
+            return false;
+          pos_ = end + 2;
+        } else {
+          return false;
+        }
+      } else {
+        return true;
+      }
+    }
+    return true;
+  }
+
+  bool Value(int depth) {
+    if (pos_ >= text_.size()) return false;
+    switch (text_[pos_]) {
+      case '{': return Object(depth + 1);
+      case '[': return Array(depth + 1);
+      case '"': return String() && builder_.string(scratch_);
+      case 't': return Word("true") && builder_.boolean(true);
+      case 'f': return Word("false") && builder_.boolean(false);
+      case 'n': return Word("null") && builder_.null();
+      default: return Number();
+    }
+  }
+
+  bool Object(int depth) {
+    if (depth > kMaxJsonDepth) return false;
+    ++pos_;
+    builder_.start_object(0);
+    if (!Space()) return false;
+    if (pos_ < text_.size() && text_[pos_] == '}') {
+      ++pos_;
+      return builder_.end_object();
+    }
+    for (;;) {
+      if (pos_ >= text_.size() || text_[pos_] != '"' || !String()) return false;
+      builder_.key(scratch_);
+      if (!Space() || pos_ >= text_.size() || text_[pos_] != ':') return false;
+      ++pos_;
+      if (!Space() || !Value(depth) || !Space() || pos_ >= text_.size()) return false;
+      const char c = text_[pos_++];
+      if (c == '}') return builder_.end_object();
+      if (c != ',' || !Space()) return false;
+    }
+  }
+
+  bool Array(int depth) {
+    if (depth > kMaxJsonDepth) return false;
+    ++pos_;
+    builder_.start_array(0);
+    if (!Space()) return false;
+    if (pos_ < text_.size() && text_[pos_] == ']') {
+      ++pos_;
+      return builder_.end_array();
+    }
+    for (;;) {
+      if (!Value(depth) || !Space() || pos_ >= text_.size()) return false;
+      const char c = text_[pos_++];
+      if (c == ']') return builder_.end_array();
+      if (c != ',' || !Space()) return false;
+    }
+  }
+
+  bool Word(std::string_view word) {
+    if (text_.substr(pos_, word.size()) != word) return false;
+    pos_ += word.size();
+    return true;
+  }
+
+  // The string at pos_ (its opening quote) into scratch_.
+  bool String() {
+    scratch_.clear();
+    std::size_t run = ++pos_;  // start of the bytes not yet copied
+    while (pos_ < text_.size()) {
+      const auto c = static_cast<unsigned char>(text_[pos_]);
+      if (c == '"') {
+        scratch_.append(text_.data() + run, pos_ - run);
+        ++pos_;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c == '\\') {
+        scratch_.append(text_.data() + run, pos_ - run);
+        if (pos_ + 1 >= text_.size()) return false;
+        const char e = text_[pos_ + 1];
+        const char* from = "\"\\/bfnrt";
+        const char* to = "\"\\/\b\f\n\r\t";
+        const char* hit = std::char_traits<char>::find(from, 8, e);
+        if (!hit) return false;  // \u and anything else: the library's own reading
+        scratch_ += to[hit - from];
+        pos_ += 2;
+        run = pos_;
+      } else if (c < 0x80) {
+        ++pos_;
+      } else if (!Utf8()) {
+        return false;
+      }
+    }
+    return false;
+  }
+
+  // One well-formed UTF-8 sequence of more than one byte at pos_, as the library accepts them.
+  bool Utf8() {
+    auto at = [&](std::size_t k) -> unsigned {
+      return pos_ + k < text_.size() ? static_cast<unsigned char>(text_[pos_ + k]) : 0u;
+    };
+    auto in = [](unsigned b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; };
+    const unsigned c = at(0);
+    std::size_t length = 0;
+    if (in(c, 0xC2, 0xDF))
+      length = 2;
+    else if (c == 0xE0)
+      length = in(at(1), 0xA0, 0xBF) ? 3 : 0;
+    else if (in(c, 0xE1, 0xEC) || in(c, 0xEE, 0xEF))
+      length = 3;
+    else if (c == 0xED)
+      length = in(at(1), 0x80, 0x9F) ? 3 : 0;
+    else if (c == 0xF0)
+      length = in(at(1), 0x90, 0xBF) ? 4 : 0;
+    else if (in(c, 0xF1, 0xF3))
+      length = 4;
+    else if (c == 0xF4)
+      length = in(at(1), 0x80, 0x8F) ? 4 : 0;
+    if (length == 0) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if (!in(at(k), 0x80, 0xBF)) return false;
+    pos_ += length;
+    return true;
+  }
+
+  bool Digits() {
+    const std::size_t from = pos_;
+    while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
+    return pos_ > from;
+  }
+
+  bool Number() {
+    const std::size_t from = pos_;
+    const bool negative = text_[pos_] == '-';
+    if (negative) ++pos_;
+    if (pos_ >= text_.size() || text_[pos_] < '0' || text_[pos_] > '9') return false;
+    if (text_[pos_] == '0')
+      ++pos_;
+    else
+      Digits();
+    bool whole = true;
+    if (pos_ < text_.size() && text_[pos_] == '.') {
+      ++pos_;
+      if (!Digits()) return false;
+      whole = false;
+    }
+    if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+      ++pos_;
+      if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+      if (!Digits()) return false;
+      whole = false;
+    }
+    const char* first = text_.data() + from;
+    const char* last = text_.data() + pos_;
+    if (whole) {
+      std::uint64_t magnitude = 0;
+      const auto [end, ec] = std::from_chars(first + (negative ? 1 : 0), last, magnitude);
+      if (ec != std::errc() || end != last) return false;  // past 64 bits: the library makes it a float
+      if (!negative) return builder_.number_unsigned(magnitude);
+      constexpr auto kMost = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+      if (magnitude > kMost + 1) return false;
+      return builder_.number_integer(magnitude == kMost + 1 ? std::numeric_limits<std::int64_t>::min()
+                                                            : -static_cast<std::int64_t>(magnitude));
+    }
+    double value = 0;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || end != last || !(value == value) || value - value != 0) return false;
+    scratch_.assign(first, last);
+    return builder_.number_float(value, scratch_);
+  }
+
+  std::string_view text_;
+  OrderedBuilder& builder_;
+  std::size_t pos_ = 0;
+  std::string scratch_;
+};
+
 template <class Json, class Builder>
 bool Run(std::string_view text, Json& out, Builder& builder, JsonTextError& error) {
   BoundedSax<Json, Builder> sax(builder, text, error);
@@ -242,6 +457,12 @@ bool ParseJsonText(std::string_view text, nlohmann::json& out, JsonTextError& er
 bool ParseJsonText(std::string_view text, nlohmann::ordered_json& out, JsonTextError& error,
                    std::vector<JsonDuplicateKey>* duplicates) {
   out = nullptr;
+  {
+    OrderedBuilder builder(out, duplicates);
+    if (QuickReader(text, builder).Read()) return true;
+  }
+  out = nullptr;
+  if (duplicates) duplicates->clear();
   OrderedBuilder builder(out, duplicates);
   return Run(text, out, builder, error);
 }
