@@ -46,12 +46,14 @@ bool IsFile(const std::string& path) {
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string& why) {
+  // Two looks at the file before it is opened, not three: a level reads a few hundred files.
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) {
     why = "no such file";
     return false;
   }
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  if (!std::filesystem::is_regular_file(status)) {
     why = "not a regular file";
     return false;
   }
