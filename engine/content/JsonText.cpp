@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <clocale>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -402,10 +405,14 @@ private:
       return builder_.number_integer(magnitude == kMost + 1 ? std::numeric_limits<std::int64_t>::min()
                                                             : -static_cast<std::int64_t>(magnitude));
     }
-    double value = 0;
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last || !(value == value) || value - value != 0) return false;
+    // Read as the library reads it: strtod, with the locale's decimal point.
     scratch_.assign(first, last);
+    std::string local = scratch_;
+    if (const char point = *std::localeconv()->decimal_point; point != '.')
+      std::replace(local.begin(), local.end(), '.', point);
+    char* end = nullptr;
+    const double value = std::strtod(local.c_str(), &end);
+    if (end != local.c_str() + local.size() || !std::isfinite(value)) return false;
     return builder_.number_float(value, scratch_);
   }
 
