@@ -20,12 +20,16 @@ long long RunHeadless(engine::Runtime& runtime, const HeadlessOptions& options) 
   const auto frameTime = std::chrono::duration<double>(kHeadlessFrameTime);
   auto next = std::chrono::steady_clock::now();
   long long frames = 0;
-  while (!runtime.QuitRequested() && !interrupted) {
-    if (options.frames && frames >= *options.frames) break;
-    if (options.seconds && static_cast<double>(frames) * kHeadlessFrameTime >= *options.seconds - 1e-9) break;
+  auto done = [&] {
+    if (runtime.QuitRequested() || interrupted) return true;
+    if (options.frames && frames >= *options.frames) return true;
+    return options.seconds && static_cast<double>(frames) * kHeadlessFrameTime >= *options.seconds - 1e-9;
+  };
+  while (!done()) {
     runtime.Frame(kHeadlessFrameTime);
     ++frames;
-    if (options.paced) {
+    // The wait is for the next frame: after the last one the run ends at once.
+    if (options.paced && !done()) {
       next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
       std::this_thread::sleep_until(next);
     }

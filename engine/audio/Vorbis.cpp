@@ -29,24 +29,38 @@ std::uint32_t U32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-// Ogg's page checksum: CRC-32 with polynomial 0x04C11DB7, most significant bit first.
-constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
-  std::array<std::uint32_t, 256> table{};
+// Ogg's page checksum: CRC-32 with polynomial 0x04C11DB7, most significant bit first, taken
+// eight bytes a step (every page of every sound is checked when a level loads).
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+constexpr CrcTables kCrcTables = [] {
+  CrcTables t{};
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t r = i << 24;
     for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
-    table[i] = r;
+    t[0][i] = r;
   }
-  return table;
+  for (std::size_t k = 1; k < 8; ++k)
+    for (std::size_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 24];
+  return t;
 }();
 
-std::uint32_t PageCrc(const std::uint8_t* page, std::size_t size) {
-  std::uint32_t crc = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    const std::uint8_t byte = (i >= 22 && i < 26) ? 0 : page[i];  // the checksum field counts as zero
-    crc = (crc << 8) ^ kCrcTable[((crc >> 24) ^ byte) & 0xFF];
+std::uint32_t CrcUpdate(std::uint32_t crc, const std::uint8_t* p, std::size_t size) {
+  const auto& t = kCrcTables;
+  for (; size >= 8; p += 8, size -= 8) {
+    const std::uint32_t a = crc ^ (static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+                                   static_cast<std::uint32_t>(p[2]) << 8 | p[3]);
+    crc = t[7][a >> 24] ^ t[6][(a >> 16) & 0xFF] ^ t[5][(a >> 8) & 0xFF] ^ t[4][a & 0xFF] ^ t[3][p[4]] ^ t[2][p[5]] ^
+          t[1][p[6]] ^ t[0][p[7]];
   }
+  for (; size > 0; ++p, --size) crc = (crc << 8) ^ t[0][((crc >> 24) ^ *p) & 0xFF];
   return crc;
+}
+
+std::uint32_t PageCrc(const std::uint8_t* page, std::size_t size) {
+  static constexpr std::uint8_t kZeros[4] = {};  // the checksum field counts as zero
+  std::uint32_t crc = CrcUpdate(0, page, 22);
+  crc = CrcUpdate(crc, kZeros, 4);
+  return CrcUpdate(crc, page + 26, size - 26);
 }
 
 using Packet = std::vector<std::uint8_t>;
@@ -64,23 +78,23 @@ std::string ReadPages(const std::vector<std::uint8_t>& bytes, Stream& stream) {
   std::uint32_t serial = 0;
   bool packetOpen = false;
   for (int page = 0;; ++page) {
-    const std::string at = "the Ogg page at byte " + std::to_string(pos);
+    auto at = [&] { return "the Ogg page at byte " + std::to_string(pos); };
     if (pos == bytes.size()) return "the file is cut short: it ends before its last Ogg page";
-    if (bytes.size() - pos < kPageHeader) return at + " is cut short";
+    if (bytes.size() - pos < kPageHeader) return at() + " is cut short";
     const std::uint8_t* p = b + pos;
-    if (p[0] != 'O' || p[1] != 'g' || p[2] != 'g' || p[3] != 'S') return at + " has no OggS capture pattern";
-    if (p[4] != 0) return at + " has unknown version " + std::to_string(p[4]);
+    if (p[0] != 'O' || p[1] != 'g' || p[2] != 'g' || p[3] != 'S') return at() + " has no OggS capture pattern";
+    if (p[4] != 0) return at() + " has unknown version " + std::to_string(p[4]);
     const std::size_t segments = p[26];
-    if (bytes.size() - pos < kPageHeader + segments) return at + " is cut short";
+    if (bytes.size() - pos < kPageHeader + segments) return at() + " is cut short";
     std::size_t body = 0;
     for (std::size_t i = 0; i < segments; ++i) body += p[kPageHeader + i];
     const std::size_t size = kPageHeader + segments + body;
-    if (bytes.size() - pos < size) return at + " is cut short";
-    if (PageCrc(p, size) != U32(p + 22)) return at + " is damaged (its checksum does not match)";
+    if (bytes.size() - pos < size) return at() + " is cut short";
+    if (PageCrc(p, size) != U32(p + 22)) return at() + " is damaged (its checksum does not match)";
     if (page == 0)
       serial = U32(p + 14);
     else if (U32(p + 14) != serial)
-      return at + " belongs to another stream (only one is read)";
+      return at() + " belongs to another stream (only one is read)";
 
     // The header packets, joined from their segments: one shorter than 255 bytes ends a packet.
     const std::uint8_t* segment = p + kPageHeader + segments;
@@ -109,15 +123,19 @@ class BitReader {
 public:
   explicit BitReader(const Packet& packet) : packet_(packet) {}
   std::uint32_t Read(int count) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < count; ++i, ++bit_) {
-      if (bit_ >= packet_.size() * 8) {
-        past_ = true;
-        return 0;
-      }
-      v |= static_cast<std::uint32_t>(packet_[bit_ / 8] >> (bit_ % 8) & 1) << i;
+    const std::size_t total = packet_.size() * 8;
+    if (static_cast<std::size_t>(count) > total - bit_) {
+      bit_ = total;
+      past_ = true;
+      return 0;
     }
-    return v;
+    // The bytes the field spans at once: the setup header holds thousands of code book lengths.
+    const std::size_t first = bit_ / 8, last = (bit_ + static_cast<std::size_t>(count) + 7) / 8;
+    std::uint64_t window = 0;
+    for (std::size_t k = first; k < last; ++k) window |= static_cast<std::uint64_t>(packet_[k]) << (8 * (k - first));
+    const std::uint64_t v = (window >> (bit_ % 8)) & ((std::uint64_t{1} << count) - 1);
+    bit_ += static_cast<std::size_t>(count);
+    return static_cast<std::uint32_t>(v);
   }
   // Passes over `count` bits, which may be more than the packet holds.
   void Skip(std::uint64_t count) {
@@ -185,17 +203,17 @@ std::string CheckCodeBooks(const Packet& p) {
   BitReader bits(body);
   const std::uint32_t books = bits.Read(8) + 1;
   for (std::uint32_t k = 0; k < books && !bits.Past(); ++k) {
-    const std::string book = "code book " + std::to_string(k);
-    if (bits.Read(24) != 0x564342) return book + " has no sync pattern";
+    auto book = [k] { return "code book " + std::to_string(k); };
+    if (bits.Read(24) != 0x564342) return book() + " has no sync pattern";
     const std::uint32_t dimensions = bits.Read(16), entries = bits.Read(24);
     if (Ilog(dimensions) + Ilog(entries) > 24)
-      return book + " is too large (" + std::to_string(entries) + " entries of " + std::to_string(dimensions) +
+      return book() + " is too large (" + std::to_string(entries) + " entries of " + std::to_string(dimensions) +
              " dimensions)";
     if (bits.Read(1)) {  // lengths in order: runs of entries
       bits.Read(5);
       for (std::uint32_t entry = 0; entry < entries && !bits.Past();) {
         entry += bits.Read(Ilog(entries - entry));
-        if (entry > entries) return book + " has more lengths than entries";
+        if (entry > entries) return book() + " has more lengths than entries";
       }
     } else {
       const bool sparse = bits.Read(1) != 0;
@@ -203,7 +221,7 @@ std::string CheckCodeBooks(const Packet& p) {
         if (!sparse || bits.Read(1)) bits.Read(5);
     }
     const std::uint32_t lookup = bits.Read(4);
-    if (lookup > 2) return book + " has unknown lookup type " + std::to_string(lookup);
+    if (lookup > 2) return book() + " has unknown lookup type " + std::to_string(lookup);
     if (lookup == 0) continue;
     bits.Skip(64);
     const std::uint32_t valueBits = bits.Read(4) + 1;

@@ -360,9 +360,8 @@ private:
     std::vector<std::uint8_t> bytes;
     if (!EntryFile(doc, where, entry, "a mesh needs \"file\", the path of a binary glTF file (.glb)", path, bytes))
       return;
-    std::string why;
     Mesh mesh;
-    why = LoadMesh(bytes, mesh);
+    const std::string why = library_.decodeMedia ? LoadMesh(bytes, mesh) : ReadMeshHeader(std::move(bytes), mesh);
     if (!why.empty()) {
       Error(doc, where + "/file", "cannot use " + Quoted(path) + ": " + why);
       return;
@@ -372,6 +371,7 @@ private:
     out.slots = std::move(mesh.slots);
     out.boundsMin = mesh.boundsMin;
     out.boundsMax = mesh.boundsMax;
+    out.undecoded = std::move(mesh.undecoded);
     out.source = path;
     NoteOrigin(doc, Mesh::kAssetType, name);
   }

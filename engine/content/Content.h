@@ -43,10 +43,10 @@ struct ContentPaths {
 void SetContentPaths(Runtime& runtime, ContentPaths paths);
 const ContentPaths& GetContentPaths(Runtime& runtime);
 
-// Whether asset files decode pictures' pixels and sounds' samples as they are read (the
-// default), or read only sizes and lengths from the files' headers and keep the files for
-// whatever later reads the pixels or samples (Image.h's DecodePixels, LoadSound): a run
-// without a window or a sound device needs none of them.
+// Whether asset files decode pictures' pixels, sounds' samples and models' parts as they are
+// read (the default), or read only sizes, lengths and headers and keep the files for whatever
+// later reads the pixels, samples or parts (Image.h's DecodePixels, LoadSound, MeshFile.h's
+// DecodeMeshParts): a run without a window or a sound device needs none of them.
 void SetDecodeMediaAtLoad(Runtime& runtime, bool decode);
 
 // Creates the assets an asset file defines (and the files it includes) in runtime.GetAssets().

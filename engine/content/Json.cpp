@@ -20,76 +20,23 @@ namespace {
 
 constexpr std::uintmax_t kMaxFileBytes = 256u * 1024u * 1024u;
 
-// Tracks where the parser is, so that a duplicate key can be named by its pointer. The parser
-// itself keeps only the last of two equal keys, which would lose the first silently.
-class DuplicateKeys {
-public:
-  explicit DuplicateKeys(std::vector<LoadError>& errors, const std::string& file) : errors_(errors), file_(file) {}
-
-  bool operator()(int, Json::parse_event_t event, Json& parsed) {
-    switch (event) {
-      case Json::parse_event_t::object_start: frames_.push_back({false, 0, {}}); break;
-      case Json::parse_event_t::array_start: frames_.push_back({true, 0, {}}); break;
-      case Json::parse_event_t::key:
-        if (!frames_.empty()) frames_.back().keys.push_back(parsed.get<std::string>());
-        break;
-      case Json::parse_event_t::value: Next(); break;
-      case Json::parse_event_t::object_end:
-        if (!frames_.empty() && parsed.is_object() && frames_.back().keys.size() != parsed.size()) ReportDuplicate();
-        [[fallthrough]];
-      case Json::parse_event_t::array_end:
-        if (!frames_.empty()) frames_.pop_back();
-        Next();
-        break;
-    }
-    return true;
-  }
-
-private:
-  struct Frame {
-    bool array;
-    std::size_t index;
-    std::vector<std::string> keys;  // in file order; the last is the current one
-  };
-
-  void Next() {
-    if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
-  }
-
-  void ReportDuplicate() {
-    std::vector<std::string> sorted = frames_.back().keys;
-    std::sort(sorted.begin(), sorted.end());
-    auto dup = std::adjacent_find(sorted.begin(), sorted.end());
-    if (dup == sorted.end()) return;
-    std::string pointer;
-    for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
-      const Frame& f = frames_[i];
-      if (f.array)
-        pointer += "/" + std::to_string(f.index);
-      else if (!f.keys.empty())
-        pointer += "/" + EscapePointerKey(f.keys.back());
-    }
-    pointer += "/" + EscapePointerKey(*dup);
-    errors_.push_back({file_, pointer, "duplicate key " + Quoted(*dup) + "; only one may be given"});
-  }
-
-  std::vector<LoadError>& errors_;
-  const std::string& file_;
-  std::vector<Frame> frames_;
-};
-
 }  // namespace
 
 Document ParseDocument(std::string file, std::string_view text) {
   Document doc;
   doc.file = std::move(file);
-  DuplicateKeys tracker(doc.errors, doc.file);
+  // The library keeps only the last of two equal keys, which would lose the first silently.
+  std::vector<JsonDuplicateKey> duplicates;
   JsonTextError error;
-  doc.parsed = ParseJsonText(text, doc.root, error, std::ref(tracker));
+  doc.parsed = ParseJsonText(text, doc.root, error, &duplicates);
   if (!doc.parsed) {
-    doc.errors.clear();  // a syntax error makes the rest of the file's findings unreliable
+    // A syntax error makes the rest of the file's findings unreliable.
     doc.errors.push_back({doc.file, error.location, error.tooDeep ? error.reason : "malformed JSON: " + error.reason});
+    return doc;
   }
+  for (JsonDuplicateKey& d : duplicates)
+    doc.errors.push_back(
+        {doc.file, std::move(d.pointer), "duplicate key " + Quoted(d.key) + "; only one may be given"});
   return doc;
 }
 
@@ -99,12 +46,14 @@ bool IsFile(const std::string& path) {
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string& why) {
+  // Two looks at the file before it is opened, not three: a level reads a few hundred files.
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) {
     why = "no such file";
     return false;
   }
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  if (!std::filesystem::is_regular_file(status)) {
     why = "not a regular file";
     return false;
   }

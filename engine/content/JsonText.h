@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine::content {
 
@@ -17,11 +18,18 @@ struct JsonTextError {
   bool tooDeep = false;  // well formed as far as it went, but nested beyond kMaxJsonDepth
 };
 
-// Parses text into out, calling callback (when given) as nlohmann's parse does. False with the
-// place and reason of the first error; out is then null.
+// A key given twice in one object (the value keeps the last): its JSON pointer and the key.
+struct JsonDuplicateKey {
+  std::string pointer;
+  std::string key;
+};
+
+// Parses text into out. False with the place and reason of the first error; out is then null.
+// An ordered value also reports, into `duplicates` when given, the first key of each object
+// that is given twice there (in sorted order), inner objects first.
 bool ParseJsonText(std::string_view text, nlohmann::json& out, JsonTextError& error);
 bool ParseJsonText(std::string_view text, nlohmann::ordered_json& out, JsonTextError& error,
-                   const nlohmann::ordered_json::parser_callback_t& callback = nullptr);
+                   std::vector<JsonDuplicateKey>* duplicates = nullptr);
 
 // "line 3, column 7" of a byte offset (the column counts bytes from 1).
 std::string TextPlace(std::string_view text, std::size_t offset);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "engine/content/MeshFile.h"
 
@@ -85,14 +86,19 @@ std::uint32_t Index(const unsigned char* p, int componentType) {
   return v;
 }
 
-}  // namespace
-
-std::string LoadMesh(const std::vector<std::uint8_t>& bytes, Mesh& out) {
+std::string Screen(const std::vector<std::uint8_t>& bytes) {
   if (bytes.size() > kMaxMeshFileBytes)
     return "the file has " + std::to_string(bytes.size()) + " bytes, more than a model may (" +
            std::to_string(kMaxMeshFileBytes) + ")";
   if (bytes.size() < 12 || std::memcmp(bytes.data(), "glTF", 4) != 0)
     return "not a binary glTF file (.glb): it does not begin with \"glTF\"";
+  return {};
+}
+
+}  // namespace
+
+std::string LoadMesh(const std::vector<std::uint8_t>& bytes, Mesh& out) {
+  if (std::string why = Screen(bytes); !why.empty()) return why;
   tinygltf::Model model;
   tinygltf::TinyGLTF reader;
   reader.SetImageLoader(SkipImage, nullptr);
@@ -205,6 +211,20 @@ std::string LoadMesh(const std::vector<std::uint8_t>& bytes, Mesh& out) {
   out.boundsMin = lo;
   out.boundsMax = hi;
   return {};
+}
+
+std::string ReadMeshHeader(std::vector<std::uint8_t> bytes, Mesh& out) {
+  if (std::string why = Screen(bytes); !why.empty()) return why;
+  out.parts.clear();
+  out.slots.clear();
+  out.undecoded = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  return {};
+}
+
+std::string DecodeMeshParts(Mesh& mesh) {
+  if (!mesh.undecoded) return {};
+  const std::shared_ptr<const std::vector<std::uint8_t>> bytes = std::move(mesh.undecoded);
+  return LoadMesh(*bytes, mesh);
 }
 
 }  // namespace engine

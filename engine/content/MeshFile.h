@@ -20,4 +20,11 @@ inline constexpr std::size_t kMaxMeshIndices = 1u << 20;   // in all parts
 // otherwise what is wrong, and `out` is unchanged.
 std::string LoadMesh(const std::vector<std::uint8_t>& bytes, Mesh& out);
 
+// What a run that draws nothing reads: the file's size and its binary glTF header, checked, and
+// the file kept in `out.undecoded` (no parts). Returns empty on success.
+std::string ReadMeshHeader(std::vector<std::uint8_t> bytes, Mesh& out);
+// Reads the parts of a mesh kept by ReadMeshHeader (nothing to do for any other); on failure
+// the mesh stays without parts and the reason is returned.
+std::string DecodeMeshParts(Mesh& mesh);
+
 }  // namespace engine

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+bool StbPngSize(const unsigned char* data, int length, int& width, int& height);  // StbImage.cpp
+
 namespace {
 
 bool LooksLikePng(const std::vector<std::uint8_t>& b) {
@@ -117,8 +119,10 @@ std::string Screen(const std::vector<std::uint8_t>& bytes, std::optional<std::ve
   cleaned = LooksLikePng(bytes) ? WithoutEmptyImageChunks(bytes) : std::nullopt;
   const std::vector<std::uint8_t>& data = cleaned ? *cleaned : bytes;
   int channels = 0;
-  if (!stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &channels))
-    return "could not read the image header: " + Reason();
+  const bool known = LooksLikePng(data)
+                         ? StbPngSize(data.data(), static_cast<int>(data.size()), w, h)
+                         : stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &channels) != 0;
+  if (!known) return "could not read the image header: " + Reason();
   if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide || static_cast<long long>(w) * h > kMaxImagePixels)
     return "image too large: " + std::to_string(w) + "x" + std::to_string(h) + " pixels";
   return {};

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ public:
   std::vector<std::string> slots;  // the file's material names, by slot
   Vec3 boundsMin, boundsMax;
   std::string source;  // file it came from
+  // A model read without its parts (a run that draws nothing never needs them): its file, read
+  // into `parts`, `slots` and the bounds by DecodeMeshParts (MeshFile.h) when something first draws it.
+  std::shared_ptr<const std::vector<std::uint8_t>> undecoded;
 };
 
 }  // namespace engine

@@ -38,3 +38,19 @@
 #include <stb/stb_image_write.h>
 
 #pragma GCC diagnostic pop
+
+namespace engine {
+
+// A PNG's size from stb's PNG reader alone: its reader of any kind tries JPEG first, zeroing a
+// JPEG decoder's memory for every picture. A header it refuses gets the reason the reader of
+// any kind gives.
+bool StbPngSize(const unsigned char* data, int length, int& width, int& height) {
+  stbi__context context;
+  stbi__start_mem(&context, data, length);
+  int channels = 0;
+  if (stbi__png_info(&context, &width, &height, &channels)) return true;
+  stbi__err("unknown image type", "Image not of any known type, or corrupt");
+  return false;
+}
+
+}  // namespace engine

@@ -22,6 +22,7 @@
 #include "app/GameRuntime.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/content/Content.h"
+#include "engine/content/MeshFile.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
@@ -467,6 +468,8 @@ engine::Obb MeshBox(const engine::SceneObject& o) {
   // A model is as big as its bounds, at the object's scale; a primitive is a unit shape.
   const auto* renderer = o.Get<engine::MeshRenderer>();
   if (renderer && renderer->mesh) {
+    // A run without a window reads models' bounds with their parts, when first asked.
+    EXPECT_EQ(engine::DecodeMeshParts(*renderer->mesh), "") << renderer->mesh->source;
     const engine::Vec3 lo = renderer->mesh->boundsMin, hi = renderer->mesh->boundsMax;
     const engine::Vec3 mid{(lo.x + hi.x) / 2 * s.x, (lo.y + hi.y) / 2 * s.y, (lo.z + hi.z) / 2 * s.z};
     box.center = box.center + q * mid;

@@ -18,8 +18,11 @@
 
 #include "engine/anim/AnimatorDefinition.h"
 #include "engine/audio/SoundClip.h"
+#include "engine/content/JsonText.h"
+#include "engine/content/MeshFile.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
@@ -318,6 +321,45 @@ const std::vector<ErrorCase> kErrorCases = {
      {R"($/scenes/test.scene.json: line 1, column 1012: values are nested more than 1000 deep)"}},
 };
 
+// Content files are read by a quick reader that leaves what it does not read to the library:
+// either way the value is the library's own, and duplicate keys are named by their place.
+TEST(JsonText, ContentIsReadAsTheLibraryReadsIt) {
+  const std::string texts[] = {
+      R"({"b": 1, "a": [true, false, null, -0, 0.5, -1.25e-3, 2E+2], "c": {}, "d": [], "e": ""})",
+      "// a comment\n{\"a\": /* here too */ 1\r, \"b\": \"tab\\t quote\\\" slash\\/ \\\\\"} // last",
+      R"({"big": 18446744073709551615, "bigger": 18446744073709551616, "least": -9223372036854775808,
+          "less": -9223372036854775809, "tiny": 1e-400, "pi": 3.141592653589793})",
+      "{\"text\": \"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x8c\", \"escaped\": \"\\u00e9\\ud83d\\ude8c\"}",
+      "\xef\xbb\xbf{\"after a byte order mark\": 1}",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    nlohmann::ordered_json value;
+    engine::content::JsonTextError error;
+    ASSERT_TRUE(engine::content::ParseJsonText(text, value, error)) << error.reason;
+    EXPECT_EQ(value.dump(), nlohmann::ordered_json::parse(text, nullptr, true, true).dump());
+  }
+
+  nlohmann::ordered_json value;
+  engine::content::JsonTextError error;
+  std::vector<engine::content::JsonDuplicateKey> duplicates;
+  ASSERT_TRUE(engine::content::ParseJsonText(
+      R"({"a": [[0], {"x": 1, "b/~": 2, "x": 3, "b/~": 4}], "c": {"z": 1, "z": 2}, "c": 5})", value, error,
+      &duplicates));
+  EXPECT_EQ(value.dump(), R"({"a":[[0],{"x":3,"b/~":4}],"c":5})") << "a key given twice keeps its place and last value";
+  ASSERT_EQ(duplicates.size(), 3u);
+  EXPECT_EQ(duplicates[0].pointer, "/a/1/b~1~0");
+  EXPECT_EQ(duplicates[1].pointer, "/c/z");
+  EXPECT_EQ(duplicates[2].pointer, "/c");
+
+  for (const std::string broken : {"{\"a\": 01}", "{\"a\": \"\x01\"}", "{\"a\": \"\xc3\"}", "[1,]", "{} /", "nul"}) {
+    nlohmann::ordered_json refused;
+    EXPECT_FALSE(engine::content::ParseJsonText(broken, refused, error)) << broken;
+    EXPECT_TRUE(refused.is_null());
+    EXPECT_EQ(error.location.rfind("line 1, column ", 0), 0u) << broken;
+  }
+}
+
 TEST_F(ContentTest, EachClassOfErrorNamesFileLocationAndReason) {
   for (const ErrorCase& c : kErrorCases) {
     SCOPED_TRACE(c.what);
@@ -609,10 +651,17 @@ TEST_F(ContentTest, WithoutDecodingAtLoadSizesComeFromTheHeaders) {
   std::ifstream ogg(std::filesystem::path(source ? source : ".") / "content/generated/sounds/Coin.ogg",
                     std::ios::binary);
   WriteBytes("sounds/coin.ogg", {std::istreambuf_iterator<char>(ogg), std::istreambuf_iterator<char>()});
+  std::ifstream glb(std::filesystem::path(source ? source : ".") / "content/generated/meshes/Tree.glb",
+                    std::ios::binary);
+  const std::vector<std::uint8_t> tree{std::istreambuf_iterator<char>(glb), std::istreambuf_iterator<char>()};
+  WriteBytes("meshes/tree.glb", tree);
+  // A glTF header over nothing: only reading the parts finds the damage.
+  WriteBytes("meshes/cut.glb", std::vector<std::uint8_t>(tree.begin(), tree.begin() + 40));
   Write("assets.json", R"({
     "textures": {"Cut": {"file": "pics/cut.png"}},
     "sprites": {"Grey": {"file": "pics/grey.png", "rect": [1, 0, 2, 2]}},
-    "sounds": {"Coin": {"file": "sounds/coin.ogg"}}
+    "sounds": {"Coin": {"file": "sounds/coin.ogg"}},
+    "meshes": {"Tree": {"file": "meshes/tree.glb"}, "Cut": {"file": "meshes/cut.glb"}}
   })");
   engine::content::SetDecodeMediaAtLoad(h.Rt(), false);
   EXPECT_EQ(Texts(engine::content::LoadAssetFile(h.Rt(), dir.Path("assets.json"))), std::vector<std::string>{});
@@ -636,6 +685,23 @@ TEST_F(ContentTest, WithoutDecodingAtLoadSizesComeFromTheHeaders) {
   EXPECT_NEAR(coin->length, 0.51f, 0.02f);
   EXPECT_TRUE(coin->samples.empty());
   EXPECT_TRUE(coin->undecoded);
+
+  engine::Mesh* treeMesh = assets.Find<engine::Mesh>("Tree");
+  ASSERT_NE(treeMesh, nullptr);
+  EXPECT_TRUE(treeMesh->parts.empty());
+  engine::Mesh whole;
+  ASSERT_EQ(engine::LoadMesh(tree, whole), "");
+  EXPECT_EQ(engine::DecodeMeshParts(*treeMesh), "");
+  EXPECT_FALSE(treeMesh->undecoded);
+  ASSERT_EQ(treeMesh->parts.size(), whole.parts.size());
+  EXPECT_EQ(treeMesh->parts[0].vertices, whole.parts[0].vertices);
+  EXPECT_EQ(treeMesh->slots, whole.slots);
+  EXPECT_TRUE(engine::Near(treeMesh->boundsMax, whole.boundsMax));
+
+  engine::Mesh* cutMesh = assets.Find<engine::Mesh>("Cut");
+  ASSERT_NE(cutMesh, nullptr);
+  EXPECT_NE(engine::DecodeMeshParts(*cutMesh).find("not a readable glTF file"), std::string::npos);
+  EXPECT_TRUE(cutMesh->parts.empty());
 }
 
 TEST_F(ContentTest, AssetFileErrorsLeaveOutOnlyTheFaultyEntries) {
