@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/content/MeshFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxVolume.h"
@@ -54,6 +55,11 @@ void ChosenBus::FitBox(const engine::SceneObject& model) {
   const engine::SceneObject* body = model.FindChild("Body");
   const engine::MeshRenderer* look = body ? body->Get<engine::MeshRenderer>() : nullptr;
   if (!box || !look || !look->mesh) return;
+  // A run without a window reads models on first use; the bounds come with the parts.
+  if (const std::string why = engine::DecodeMeshParts(*look->mesh); !why.empty()) {
+    GetLog().Error("bus model " + look->mesh->source + ": " + why + "; the bus keeps its box");
+    return;
+  }
   const engine::Vec3 at = model.GetTransform().LocalPosition() + body->GetTransform().LocalPosition();
   const float back = at.z + look->mesh->boundsMin.z, front = at.z + look->mesh->boundsMax.z;
   const float top = at.y + look->mesh->boundsMax.y;

@@ -205,6 +205,7 @@ TEST_P(SceneContent, BuildsWithLongEnoughArraysAndRunsQuietly) {
     // A renderer's colour paints only the parts its model marks for it: on a model with none it
     // shows nowhere.
     if (auto* mr = dynamic_cast<engine::MeshRenderer*>(&b); mr && mr->mesh && mr->color != engine::Color{}) {
+      ASSERT_EQ(engine::DecodeMeshParts(*mr->mesh), "") << mr->mesh->source;
       const auto& parts = mr->mesh->parts;
       EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](const auto& p) { return p.tinted; }))
           << where << ": its colour paints no part of " << mr->mesh->name;
