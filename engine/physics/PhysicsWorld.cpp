@@ -283,7 +283,12 @@ void PhysicsWorld::UpdateSlot(int index, Memo& memo) {
     return;
   }
   bool parentsChanged = false;
-  const bool moved = RefreshChain(s, memo, parentsChanged);
+  bool moved = false;
+  // The stamp is unchanged while nothing above the volume moved: no need to walk its line.
+  if (const std::uint64_t stamp = v.GetTransform().WorldStamp(); !s.seen || stamp != s.worldStamp) {
+    moved = RefreshChain(s, memo, parentsChanged);
+    s.worldStamp = stamp;
+  }
   if (parentsChanged) s.body = v.AttachedBody();
   s.moving = s.body && s.body->IsActiveAndEnabled();
   if (s.moving) {

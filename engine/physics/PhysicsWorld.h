@@ -30,8 +30,9 @@
 // volume moved by a handler is seen at its new place in the next step.
 //
 // Broad phase: volumes without a live body sit in a uniform grid on the ground plane. Each
-// step only compares their object's (and, once per group of siblings, their ancestors')
-// local pose and their box fields with the last step's, and re-inserts the few that changed;
+// step only looks at the world stamp of their object; for the few whose stamp changed it
+// compares their object's (and, once per group of siblings, their ancestors') local pose and
+// their box fields with the last step's, and re-inserts those that moved;
 // volumes of bodies are compared with the grid cells they cover. After the contacts are
 // resolved, the volumes of bodies are sorted into cells of their own, so that they find each
 // other, and rays and queries find them, without looking at every one. A steady step does not
@@ -114,6 +115,7 @@ private:
     Link self;                            // the volume's own object as last seen
     const SceneObject* parent = nullptr;  // the first of ancestors, as last seen
     Vec3 center, size;                    // the volume's fields when box was made
+    std::uint64_t worldStamp = 0;         // the object's world stamp when self was filled in
     bool seen = false;                    // self, parent and ancestors have been filled in
     bool valid = false;                   // box is made and finite
     bool moving = false;                  // has a live body this step
