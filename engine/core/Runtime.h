@@ -77,12 +77,16 @@ public:
   // Services of the layers above, one per type.
   template <class T>
   void SetService(std::shared_ptr<T> service) {
+    const std::size_t id = ServiceId<T>();
+    if (serviceById_.size() <= id) serviceById_.resize(id + 1);
+    serviceById_[id] = service.get();
     services_[std::type_index(typeid(T))] = std::move(service);
   }
+  // Found by a number per type, not by its name: components ask for services every frame.
   template <class T>
   T* Service() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const std::size_t id = ServiceId<T>();
+    return id < serviceById_.size() ? static_cast<T*>(serviceById_[id]) : nullptr;
   }
 
   void Quit() { quitRequested_ = true; }
@@ -109,7 +113,15 @@ private:
   std::unique_ptr<Scene> kept_;
   std::vector<std::function<void()>> inputHooks_;
   std::vector<std::function<void(float)>> fixedHooks_;
+  template <class T>
+  static std::size_t ServiceId() {
+    static const std::size_t id = NextServiceId();
+    return id;
+  }
+  static std::size_t NextServiceId();
+
   std::map<std::type_index, std::shared_ptr<void>> services_;
+  std::vector<void*> serviceById_;                              // the same services, by ServiceId
   std::vector<Behaviour*> starting_, updating_, lateUpdating_;  // this frame's, kept for their capacity
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
