@@ -89,6 +89,15 @@ public:
     return id < serviceById_.size() ? static_cast<T*>(serviceById_[id]) : nullptr;
   }
 
+private:
+  template <class T>
+  static std::size_t ServiceId() {
+    static const std::size_t id = NextServiceId();
+    return id;
+  }
+  static std::size_t NextServiceId();
+
+public:
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
@@ -106,6 +115,7 @@ private:
   std::unique_ptr<Prefs> prefs_;
   Random random_;
   Clock clock_;
+  std::vector<void*> serviceById_;  // the services, by ServiceId (owned by services_)
   Links links_;
   Assets assets_;
   Scenes scenes_;
@@ -113,15 +123,7 @@ private:
   std::unique_ptr<Scene> kept_;
   std::vector<std::function<void()>> inputHooks_;
   std::vector<std::function<void(float)>> fixedHooks_;
-  template <class T>
-  static std::size_t ServiceId() {
-    static const std::size_t id = NextServiceId();
-    return id;
-  }
-  static std::size_t NextServiceId();
-
   std::map<std::type_index, std::shared_ptr<void>> services_;
-  std::vector<void*> serviceById_;                              // the same services, by ServiceId
   std::vector<Behaviour*> starting_, updating_, lateUpdating_;  // this frame's, kept for their capacity
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
