@@ -660,9 +660,11 @@ std::optional<RayHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float m
   std::uint64_t bestSerial = 0;
   auto test = [&](int index) {
     const Slot& s = slots_[static_cast<std::size_t>(index)];
-    if (!s.volume || !s.valid || !s.volume->IsActiveAndEnabled()) return;
-    if (s.volume->isTrigger && !filter.hitTriggers) return;
+    // The cheap checks first.
+    if (!s.volume || !s.valid) return;
     if (filter.ignore && s.body == filter.ignore && s.moving) return;
+    if (s.volume->isTrigger && !filter.hitTriggers) return;
+    if (!s.volume->IsActiveAndEnabled()) return;
     const auto d = RayDistance(s.box, origin, dir, maxDistance);
     if (!d) return;
     if (best && (*d > best->distance || (*d == best->distance && s.serial > bestSerial))) return;
