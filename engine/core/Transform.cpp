@@ -27,11 +27,6 @@ void Transform::Watch() const {
   for (const Transform* t = this; t && !t->watched_; t = t->ParentTransform()) t->watched_ = true;
 }
 
-std::uint64_t Transform::WorldStamp() const {
-  Watch();
-  return stamp_;
-}
-
 Vec3 Transform::Position() const {
   if (!hasPosition_) {
     const Transform* parent = ParentTransform();

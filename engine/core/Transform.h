@@ -56,7 +56,10 @@ public:
   // ancestor's local pose, or a parent), from the first time it is asked for: a reader that
   // keeps something worked out from the world pose compares it to know when to work it out
   // again.
-  std::uint64_t WorldStamp() const;
+  std::uint64_t WorldStamp() const {
+    if (!watched_) Watch();
+    return stamp_;
+  }
 
 private:
   friend class SceneObject;  // a new parent changes the world pose

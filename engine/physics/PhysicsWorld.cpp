@@ -260,8 +260,10 @@ bool PhysicsWorld::RefreshChain(Slot& s, Memo& memo, bool& parentsChanged) {
 void PhysicsWorld::MakeBox(Slot& s) {
   const BoxVolume& v = *s.volume;
   s.box = v.WorldBox();
-  s.lo = s.box.Min();
-  s.hi = s.box.Max();
+  // As Min() and Max(), with the box's reach along each axis worked out once.
+  const Vec3 reach{s.box.Radius({1, 0, 0}), s.box.Radius({0, 1, 0}), s.box.Radius({0, 0, 1})};
+  s.lo = s.box.center - reach;
+  s.hi = s.box.center + reach;
   s.center = v.center;
   s.size = v.size;
   s.valid = s.box.Finite() && Finite(s.lo) && Finite(s.hi);
