@@ -1,7 +1,8 @@
 // Heap allocations in the steady frames of every level: each career and parking level played
 // to its end on the autopilot, counting inside the game's frames only (the autopilot's button
-// presses between frames left out), from the level's second second on. Run from the source
-// tree so content/ is found, or set BUSLINE_CONTENT.
+// presses between frames left out), from the level's second second up to the frame that shows
+// the result (that one saves the player's progress), as the steady-frame test counts them.
+// Run from the source tree so content/ is found, or set BUSLINE_CONTENT.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -29,14 +30,18 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     auto runtime = app::MakeGameRuntime(options);
     app::EnterFromMainMenu(*runtime, level);
     long long frame = 0;
+    long long last = -1;  // the latest steady frame's count, added once a frame follows it
     steadyFrames = allocations = 0;
     app::AutoplaySettings settings;
     settings.frame = [&](engine::Runtime& rt, float seconds) {
       const long long before = bench::allocations.load();
       rt.Frame(seconds);
       if (++frame <= 60) return;  // the level's first second sets itself up
-      ++steadyFrames;
-      allocations += bench::allocations.load() - before;
+      if (last >= 0) {
+        ++steadyFrames;
+        allocations += last;
+      }
+      last = bench::allocations.load() - before;
     };
     std::ostringstream events;
     completed = app::PlayLevel(*runtime, level, settings, events).completed;

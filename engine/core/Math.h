@@ -73,10 +73,24 @@ struct Quat {
   Quat Inverse() const { return {-x, -y, -z, w}; }
   Quat Normalized() const;
 
-  friend Quat operator*(Quat a, Quat b);
-  friend Vec3 operator*(Quat q, Vec3 v);
+  // Inline: the frame turns points and composes rotations thousands of times.
+  friend Quat operator*(Quat a, Quat b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+  }
+  friend Vec3 operator*(Quat q, Vec3 v) {
+    const Vec3 u{q.x, q.y, q.z};
+    const Vec3 t = Cross(u, v) * 2.0f;
+    return v + t * q.w + Cross(u, t);
+  }
   friend constexpr bool operator==(Quat, Quat) = default;
 };
+
+inline Quat Quat::Normalized() const {
+  const float len = std::sqrt(x * x + y * y + z * z + w * w);
+  if (len < 1e-9f) return {};
+  return {x / len, y / len, z / len, w / len};
+}
 
 float Angle(Quat a, Quat b);  // degrees between two rotations
 Quat Slerp(Quat a, Quat b, float t);

@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <random>
 
@@ -35,7 +36,13 @@ Runtime::~Runtime() {
   active_->Unload();
   kept_->Unload();
   sequencer_.Compact();
+  serviceById_.clear();
   services_.clear();
+}
+
+std::size_t Runtime::NextServiceId() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
 }
 
 void Runtime::KeepAcrossLoads(SceneObject& object) {

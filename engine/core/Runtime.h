@@ -77,14 +77,27 @@ public:
   // Services of the layers above, one per type.
   template <class T>
   void SetService(std::shared_ptr<T> service) {
+    const std::size_t id = ServiceId<T>();
+    if (serviceById_.size() <= id) serviceById_.resize(id + 1);
+    serviceById_[id] = service.get();
     services_[std::type_index(typeid(T))] = std::move(service);
   }
+  // Found by a number per type, not by its name: components ask for services every frame.
   template <class T>
   T* Service() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const std::size_t id = ServiceId<T>();
+    return id < serviceById_.size() ? static_cast<T*>(serviceById_[id]) : nullptr;
   }
 
+private:
+  template <class T>
+  static std::size_t ServiceId() {
+    static const std::size_t id = NextServiceId();
+    return id;
+  }
+  static std::size_t NextServiceId();
+
+public:
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
@@ -102,6 +115,7 @@ private:
   std::unique_ptr<Prefs> prefs_;
   Random random_;
   Clock clock_;
+  std::vector<void*> serviceById_;  // the services, by ServiceId (owned by services_)
   Links links_;
   Assets assets_;
   Scenes scenes_;

@@ -137,6 +137,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   } else {
     oldScene.AdoptRoot(std::move(self));
   }
+  transform_.Changed();
   if (keepWorldPose) {
     transform_.SetPosition(position);
     transform_.SetRotation(rotation);

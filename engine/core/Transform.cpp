@@ -15,9 +15,26 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
   return parent ? parent->TransformPoint(p) : p;
 }
 
+void Transform::Changed() {
+  hasPosition_ = hasRotation_ = hasScale_ = false;
+  if (!watched_) return;  // nothing below was asked for since the last change
+  watched_ = false;
+  ++stamp_;
+  for (std::size_t i = 0; i < owner_.ChildCount(); ++i) owner_.Child(i).GetTransform().Changed();
+}
+
+void Transform::Watch() const {
+  for (const Transform* t = this; t && !t->watched_; t = t->ParentTransform()) t->watched_ = true;
+}
+
 Vec3 Transform::Position() const {
-  const Transform* parent = ParentTransform();
-  return parent ? parent->TransformPoint(localPosition_) : localPosition_;
+  if (!hasPosition_) {
+    const Transform* parent = ParentTransform();
+    position_ = parent ? parent->TransformPoint(localPosition_) : localPosition_;
+    hasPosition_ = true;
+    Watch();
+  }
+  return position_;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
@@ -30,22 +47,32 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 void Transform::SetPosition(Vec3 world) {
   const Transform* parent = ParentTransform();
-  localPosition_ = parent ? parent->InverseTransformPoint(world) : world;
+  Assign(localPosition_, parent ? parent->InverseTransformPoint(world) : world);
 }
 
 Quat Transform::Rotation() const {
-  const Transform* parent = ParentTransform();
-  return parent ? (parent->Rotation() * localRotation_).Normalized() : localRotation_;
+  if (!hasRotation_) {
+    const Transform* parent = ParentTransform();
+    rotation_ = parent ? (parent->Rotation() * localRotation_).Normalized() : localRotation_;
+    hasRotation_ = true;
+    Watch();
+  }
+  return rotation_;
 }
 
 void Transform::SetRotation(Quat world) {
   const Transform* parent = ParentTransform();
-  localRotation_ = parent ? (parent->Rotation().Inverse() * world).Normalized() : world.Normalized();
+  Assign(localRotation_, parent ? (parent->Rotation().Inverse() * world).Normalized() : world.Normalized());
 }
 
 Vec3 Transform::LossyScale() const {
-  const Transform* parent = ParentTransform();
-  return parent ? Scale(parent->LossyScale(), localScale_) : localScale_;
+  if (!hasScale_) {
+    const Transform* parent = ParentTransform();
+    scale_ = parent ? Scale(parent->LossyScale(), localScale_) : localScale_;
+    hasScale_ = true;
+    Watch();
+  }
+  return scale_;
 }
 
 void Transform::LookAt(Vec3 worldTarget, Vec3 up) {

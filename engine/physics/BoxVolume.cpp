@@ -11,6 +11,11 @@ namespace engine {
 
 Obb BoxVolume::WorldBox() const {
   const Transform& t = GetTransform();
+  const std::uint64_t stamp = t.WorldStamp();
+  // Bitwise: a NaN field is the same field again, and -0 is not +0.
+  if (hasBox_ && stamp == boxStamp_ && std::memcmp(&boxCenter_, &center, sizeof(Vec3)) == 0 &&
+      std::memcmp(&boxSize_, &size, sizeof(Vec3)) == 0)
+    return box_;
   const Quat r = t.Rotation();
   const Vec3 s = t.LossyScale();
   Obb box;
@@ -19,6 +24,11 @@ Obb BoxVolume::WorldBox() const {
   box.axis[1] = r * Vec3{0, 1, 0};
   box.axis[2] = r * Vec3{0, 0, 1};
   box.half = {std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f, std::fabs(size.z * s.z) * 0.5f};
+  box_ = box;
+  boxCenter_ = center;
+  boxSize_ = size;
+  boxStamp_ = stamp;
+  hasBox_ = true;
   return box;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "engine/core/Behaviour.h"
@@ -25,7 +27,7 @@ public:
   Vec3 size{1, 1, 1};  // in the object's local space (the sign is ignored)
   bool isTrigger = false;
 
-  // The box as it stands now.
+  // The box as it stands now (kept while the object and the fields stay as they are).
   Obb WorldBox() const;
   PhysicsBody* AttachedBody() const;
 
@@ -35,6 +37,11 @@ public:
 private:
   friend class PhysicsWorld;
   int slot_ = -1;  // its place in the run's PhysicsWorld while enabled
+  // The last box worked out, and what it was worked out from.
+  mutable Obb box_;
+  mutable Vec3 boxCenter_, boxSize_;
+  mutable std::uint64_t boxStamp_ = 0;
+  mutable bool hasBox_ = false;
 };
 
 }  // namespace engine

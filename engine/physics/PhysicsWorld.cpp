@@ -65,6 +65,8 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime) {
   slots_.reserve(kListRoom);
   freeSlots_.reserve(kListRoom);
   moving_.reserve(kListRoom);
+  movingCells_.reserve(4 * kListRoom);
+  movingLarge_.reserve(kListRoom);
   pairs_.reserve(kListRoom);
   found_.reserve(kListRoom);
   events_.reserve(kListRoom);
@@ -161,6 +163,7 @@ void PhysicsWorld::Step(float dt) {
   Memo memo;
   for (std::size_t i = 0; i < slots_.size(); ++i) UpdateSlot(static_cast<int>(i), memo);
   Resolve();
+  SortMoving();
   FindPairs();
   Settle();
   Deliver();
@@ -257,8 +260,10 @@ bool PhysicsWorld::RefreshChain(Slot& s, Memo& memo, bool& parentsChanged) {
 void PhysicsWorld::MakeBox(Slot& s) {
   const BoxVolume& v = *s.volume;
   s.box = v.WorldBox();
-  s.lo = s.box.Min();
-  s.hi = s.box.Max();
+  // As Min() and Max(), with the box's reach along each axis worked out once.
+  const Vec3 reach{s.box.Radius({1, 0, 0}), s.box.Radius({0, 1, 0}), s.box.Radius({0, 0, 1})};
+  s.lo = s.box.center - reach;
+  s.hi = s.box.center + reach;
   s.center = v.center;
   s.size = v.size;
   s.valid = s.box.Finite() && Finite(s.lo) && Finite(s.hi);
@@ -280,7 +285,12 @@ void PhysicsWorld::UpdateSlot(int index, Memo& memo) {
     return;
   }
   bool parentsChanged = false;
-  const bool moved = RefreshChain(s, memo, parentsChanged);
+  bool moved = false;
+  // The stamp is unchanged while nothing above the volume moved: no need to walk its line.
+  if (const std::uint64_t stamp = v.GetTransform().WorldStamp(); !s.seen || stamp != s.worldStamp) {
+    moved = RefreshChain(s, memo, parentsChanged);
+    s.worldStamp = stamp;
+  }
   if (parentsChanged) s.body = v.AttachedBody();
   s.moving = s.body && s.body->IsActiveAndEnabled();
   if (s.moving) {
@@ -374,6 +384,50 @@ void PhysicsWorld::Query(Vec3 lo, Vec3 hi, F&& visit) const {
       auto it = cells_.find(CellKey(cx, cz));
       if (it == cells_.end()) continue;
       for (int index : it->second) once(index);
+    }
+}
+
+void PhysicsWorld::SortMoving() {
+  movingCells_.clear();
+  movingLarge_.clear();
+  for (std::size_t i = 0; i < moving_.size(); ++i) {
+    Slot& s = slots_[static_cast<std::size_t>(moving_[i])];
+    s.order = static_cast<int>(i);
+    const int cx0 = CellOf(s.lo.x), cz0 = CellOf(s.lo.z), cx1 = CellOf(s.hi.x), cz1 = CellOf(s.hi.z);
+    if (static_cast<long long>(cx1 - cx0 + 1) * (cz1 - cz0 + 1) > kMaxCellsPerVolume) {
+      movingLarge_.push_back(moving_[i]);
+      continue;
+    }
+    for (int cx = cx0; cx <= cx1; ++cx)
+      for (int cz = cz0; cz <= cz1; ++cz) movingCells_.push_back({CellKey(cx, cz), moving_[i]});
+  }
+  std::sort(movingCells_.begin(), movingCells_.end(),
+            [](const MovingCell& a, const MovingCell& b) { return a.key < b.key; });
+}
+
+template <class F>
+void PhysicsWorld::QueryMoving(Vec3 lo, Vec3 hi, F&& visit) const {
+  ++queryStamp_;
+  auto once = [&](int index) {
+    const Slot& s = slots_[static_cast<std::size_t>(index)];
+    if (s.stamp == queryStamp_) return;
+    s.stamp = queryStamp_;
+    visit(index);
+  };
+  for (int index : movingLarge_) once(index);
+  const int cx0 = CellOf(lo.x), cz0 = CellOf(lo.z), cx1 = CellOf(hi.x), cz1 = CellOf(hi.z);
+  const long long cells = static_cast<long long>(cx1 - cx0 + 1) * (cz1 - cz0 + 1);
+  if (cells > static_cast<long long>(movingCells_.size())) {  // a huge query: every volume is cheaper
+    for (const MovingCell& c : movingCells_) once(c.slot);
+    return;
+  }
+  auto byKey = [](const MovingCell& c, std::uint64_t key) { return c.key < key; };
+  for (int cx = cx0; cx <= cx1; ++cx)
+    for (int cz = cz0; cz <= cz1; ++cz) {
+      const std::uint64_t key = CellKey(cx, cz);
+      for (auto it = std::lower_bound(movingCells_.begin(), movingCells_.end(), key, byKey);
+           it != movingCells_.end() && it->key == key; ++it)
+        once(it->slot);
     }
 }
 
@@ -487,12 +541,16 @@ void PhysicsWorld::FindPairs() {
     const Slot& A = slots_[static_cast<std::size_t>(a)];
     Query(A.lo - skin, A.hi + skin, [&](int b) { Consider(a, b); });
   }
-  for (std::size_t i = 0; i < moving_.size(); ++i)
-    for (std::size_t j = i + 1; j < moving_.size(); ++j) {
-      const Slot& A = slots_[static_cast<std::size_t>(moving_[i])];
-      const Slot& B = slots_[static_cast<std::size_t>(moving_[j])];
-      if (BoundsOverlap(A.lo - skin, A.hi + skin, B.lo, B.hi)) Consider(moving_[i], moving_[j]);
-    }
+  // Each pair of bodies' volumes once, the earlier in moving_ first.
+  for (std::size_t i = 0; i < moving_.size(); ++i) {
+    const int a = moving_[i];
+    const Slot& A = slots_[static_cast<std::size_t>(a)];
+    const Vec3 lo = A.lo - skin, hi = A.hi + skin;
+    QueryMoving(lo, hi, [&](int b) {
+      const Slot& B = slots_[static_cast<std::size_t>(b)];
+      if (B.order > A.order && BoundsOverlap(lo, hi, B.lo, B.hi)) Consider(a, b);
+    });
+  }
   std::sort(found_.begin(), found_.end(),
             [](const Pair& x, const Pair& y) { return PairLess(x.lo, x.hi, y.lo, y.hi); });
 }
@@ -604,9 +662,11 @@ std::optional<RayHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float m
   std::uint64_t bestSerial = 0;
   auto test = [&](int index) {
     const Slot& s = slots_[static_cast<std::size_t>(index)];
-    if (!s.volume || !s.valid || !s.volume->IsActiveAndEnabled()) return;
-    if (s.volume->isTrigger && !filter.hitTriggers) return;
+    // The cheap checks first.
+    if (!s.volume || !s.valid) return;
     if (filter.ignore && s.body == filter.ignore && s.moving) return;
+    if (s.volume->isTrigger && !filter.hitTriggers) return;
+    if (!s.volume->IsActiveAndEnabled()) return;
     const auto d = RayDistance(s.box, origin, dir, maxDistance);
     if (!d) return;
     if (best && (*d > best->distance || (*d == best->distance && s.serial > bestSerial))) return;
@@ -617,7 +677,10 @@ std::optional<RayHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float m
   const Vec3 lo{std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)};
   const Vec3 hi{std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)};
   Query(lo, hi, test);
-  for (int m : moving_) test(m);
+  // A grazing hit may lie a rounding error outside the box's bounds: the cells looked at reach
+  // a little further.
+  const Vec3 margin{0.01f, 0.01f, 0.01f};
+  QueryMoving(lo - margin, hi + margin, test);
   return best;
 }
 

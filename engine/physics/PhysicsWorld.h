@@ -30,10 +30,13 @@
 // volume moved by a handler is seen at its new place in the next step.
 //
 // Broad phase: volumes without a live body sit in a uniform grid on the ground plane. Each
-// step only compares their object's (and, once per group of siblings, their ancestors')
-// local pose and their box fields with the last step's, and re-inserts the few that changed;
-// volumes of bodies are compared with the grid cells they cover and with each other. A
-// steady step does not allocate.
+// step only looks at the world stamp of their object; for the few whose stamp changed it
+// compares their object's (and, once per group of siblings, their ancestors') local pose and
+// their box fields with the last step's, and re-inserts those that moved;
+// volumes of bodies are compared with the grid cells they cover. After the contacts are
+// resolved, the volumes of bodies are sorted into cells of their own, so that they find each
+// other, and rays and queries find them, without looking at every one. A steady step does not
+// allocate.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -112,6 +115,7 @@ private:
     Link self;                            // the volume's own object as last seen
     const SceneObject* parent = nullptr;  // the first of ancestors, as last seen
     Vec3 center, size;                    // the volume's fields when box was made
+    std::uint64_t worldStamp = 0;         // the object's world stamp when self was filled in
     bool seen = false;                    // self, parent and ancestors have been filled in
     bool valid = false;                   // box is made and finite
     bool moving = false;                  // has a live body this step
@@ -119,6 +123,7 @@ private:
     bool large = false;               // in large_ instead of cells
     bool warned = false;              // a non-finite box has been reported
     mutable std::uint32_t stamp = 0;  // last query that reported it
+    int order = -1;                   // its place in moving_, this step
     std::uint64_t serial = 0;         // order of enabling; 0 for a free slot
     Obb box;
     Vec3 lo, hi;  // world-aligned bounds of box
@@ -156,6 +161,10 @@ private:
   void Unlink(Slot& slot);
   template <class F>
   void Query(Vec3 lo, Vec3 hi, F&& visit) const;
+  void SortMoving();
+  // Visits each volume of a live body whose cells meet the bounds, once.
+  template <class F>
+  void QueryMoving(Vec3 lo, Vec3 hi, F&& visit) const;
   void Resolve();
   // Moves a body out of a contact; with stopInto its velocity into the contact is removed.
   void MoveBody(PhysicsBody& body, Vec3 delta, bool stopInto = true);
@@ -175,6 +184,12 @@ private:
   std::vector<Slot> slots_;
   std::vector<int> freeSlots_;
   std::vector<int> moving_;  // slots with a live body, this step
+  struct MovingCell {
+    std::uint64_t key = 0;
+    int slot = -1;
+  };
+  std::vector<MovingCell> movingCells_;  // by key: the cells each volume in moving_ covers
+  std::vector<int> movingLarge_;         // volumes in moving_ too large for cells
   using Cells = std::unordered_map<std::uint64_t, std::vector<int>>;
   Cells cells_;
   std::vector<Cells::node_type> spareCells_;  // emptied cells, kept for reuse

@@ -1,14 +1,25 @@
 #include "packages/traffic/TrafficLane.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/SceneObject.h"
 
 namespace packages {
 
 engine::Vec3 TrafficLane::WorldPoint(std::size_t index) const {
-  if (index >= points.size()) return GetTransform().Position();
-  return GetTransform().TransformPoint(points[index]);
+  const engine::Transform& t = GetTransform();
+  if (index >= points.size()) return t.Position();
+  if (const std::uint64_t stamp = t.WorldStamp(); stamp != keptStamp_ || kept_.size() != points.size()) {
+    kept_.assign(points.size(), Kept{});
+    keptStamp_ = stamp;
+  }
+  // Bitwise, as the points may be set to anything (a NaN is the same point again).
+  Kept& k = kept_[index];
+  if (!k.made || std::memcmp(&k.local, &points[index], sizeof(engine::Vec3)) != 0) {
+    k = {points[index], t.TransformPoint(points[index]), true};
+  }
+  return k.world;
 }
 
 std::size_t TrafficLane::NextIndex(std::size_t index) const {

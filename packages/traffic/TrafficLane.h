@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,16 @@ public:
   // that comes next from there. Beyond the end an open lane stops at its last point; a loop
   // wraps.
   engine::Vec3 PointAt(float distance, std::size_t* nextIndex = nullptr) const;
+
+private:
+  // World points already worked out, each with the local point it came from, while the lane's
+  // object stays where it was.
+  struct Kept {
+    engine::Vec3 local, world;
+    bool made = false;
+  };
+  mutable std::vector<Kept> kept_;
+  mutable std::uint64_t keptStamp_ = 0;
 };
 
 }  // namespace packages

@@ -422,6 +422,57 @@ TEST(PhysicsQueries, RaycastFindsTheNearestSolidVolume) {
   EXPECT_FALSE(r.World().Raycast({0, 0, 0}, {0, 0, 1}, 50, notMe));
 }
 
+// Rays and pairs find the volumes of bodies wherever they stand: across grid cells, on both
+// sides of zero, spanning more cells than a volume is filed under, as they stood at the last
+// step, and not once disabled.
+TEST(PhysicsQueries, BodiesAreFoundInEveryCellTheyCover) {
+  Harness h;
+  auto car = [&](const char* name, Vec3 at, Vec3 size) -> BoxVolume& {
+    auto& object = h.Make(name);
+    object.Add<PhysicsBody>().isKinematic = true;
+    object.GetTransform().SetPosition(at);
+    return Volume(object, size, false);
+  };
+  BoxVolume& far = car("Far", {35, 0, 9.5f}, {2, 2, 2});          // three cells along, on a cell edge
+  BoxVolume& behind = car("Behind", {-25, 0, -0.5f}, {2, 2, 2});  // negative cells, across z = 0
+  BoxVolume& train = car("Train", {0, 0, 300}, {2000, 2, 2});     // too long to be filed in cells
+  BoxVolume& moved = car("Moved", {0, 0, -40}, {2, 2, 2});
+  BoxVolume& gone = car("Gone", {0, 0, 60}, {2, 2, 2});
+  auto& sensorObject = h.Make("Sensor");
+  sensorObject.Add<PhysicsBody>();
+  sensorObject.GetTransform().SetPosition({29.5f, 0, -0.4f});
+  Volume(sensorObject, {1, 2, 1}, true);
+  auto& log = sensorObject.Add<Recorder>();
+  auto& blocker = car("Blocker", {29.5f, 0, 0.2f}, {1, 2, 1});  // overlaps the sensor, across z = 0
+  h.Frame(kStep);
+  moved.Object().GetTransform().SetPosition({0, 0, -80});  // seen where it stood until the next step
+  gone.SetEnabled(false);
+  const PhysicsWorld& world = PhysicsWorld::Of(h.Rt());
+
+  struct Case {
+    Vec3 origin, direction;
+    BoxVolume* expected;
+    float distance;
+  };
+  const Case cases[] = {
+      {{0, 0, 9.5f}, {1, 0, 0}, &far, 34},           {{0, 0, 0}, {-1, 0, 0}, &behind, 24},
+      {{900, 0, 250}, {0, 0, 1}, &train, 49},        {{-900, 0, 350}, {0, 0, -1}, &train, 49},
+      {{0, 0, 0}, {0, 0, -1}, &moved, 39},           {{0, 0, 50}, {0, 0, 1}, nullptr, 0},
+      {{29.5f, 0, 20}, {0, 0, -1}, &blocker, 19.3f},
+  };
+  for (const Case& c : cases) {
+    auto hit = world.Raycast(c.origin, c.direction, 100);
+    if (!c.expected) {
+      EXPECT_FALSE(hit) << "a ray from z = " << c.origin.z << " hit " << hit->volume->Object().Name();
+      continue;
+    }
+    ASSERT_TRUE(hit) << "nothing hit from (" << c.origin.x << ", " << c.origin.z << ")";
+    EXPECT_EQ(hit->volume, c.expected) << hit->volume->Object().Name();
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+  }
+  EXPECT_EQ(log.heard, (Heard{"enter Blocker"})) << "two bodies in neighbouring cells pair";
+}
+
 Obb Box(Vec3 center, Vec3 half, Vec3 euler = {}) {
   Obb b;
   const engine::Quat q = engine::Quat::Euler(euler);

@@ -35,6 +35,44 @@ TEST(Transform, WorldPoseComposesParents) {
   ExpectNear(child.GetTransform().Forward(), {1, 0, 0}, "rotation kept on re-parenting");
 }
 
+// The world pose is kept between changes: every change of an ancestor, at any depth and in any
+// order of reads, and a new parent, must show in the descendants read afterwards.
+TEST(Transform, KeptWorldPoseFollowsEveryChangeAbove) {
+  testing_support::Harness h;
+  auto& root = h.Make("Road");
+  auto& car = h.Make("Road/Car");
+  auto& wheel = h.Make("Road/Car/Wheel");
+  auto& other = h.Make("Lane");
+  other.GetTransform().SetLocalPosition({0, 0, 100});
+  wheel.GetTransform().SetLocalPosition({1, 0, 0});
+  engine::Transform& w = wheel.GetTransform();
+  ExpectNear(w.Position(), {1, 0, 0}, "at first");
+  const auto stamp = w.WorldStamp();
+
+  car.GetTransform().SetLocalPosition({0, 0, 5});  // the wheel was read, its parent not
+  ExpectNear(w.Position(), {1, 0, 5}, "the parent moved");
+  ExpectNear(car.GetTransform().Position(), {0, 0, 5}, "the parent itself");
+  root.GetTransform().SetLocalEulerAngles({0, 90, 0});  // two levels up
+  ExpectNear(w.Position(), {5, 0, -1}, "the grandparent turned");
+  ExpectNear(w.Forward(), {1, 0, 0}, "and the wheel with it");
+  root.GetTransform().SetLocalScale({2, 2, 2});
+  ExpectNear(w.LossyScale(), {2, 2, 2}, "the grandparent grew");
+  EXPECT_NE(w.WorldStamp(), stamp);
+
+  const auto still = w.WorldStamp();
+  other.GetTransform().SetLocalPosition({0, 0, 50});
+  wheel.GetTransform().SetLocalPosition({1, 0, 0});  // the same value again
+  EXPECT_EQ(w.WorldStamp(), still) << "nothing above the wheel changed";
+
+  wheel.SetParent(&other, false);
+  ExpectNear(w.Position(), {1, 0, 50}, "a new parent");
+  EXPECT_NE(w.WorldStamp(), still);
+  other.GetTransform().SetPosition({0, 0, 60});
+  ExpectNear(w.Position(), {1, 0, 60}, "the new parent moved");
+  root.GetTransform().SetLocalPosition({9, 9, 9});
+  ExpectNear(w.Position(), {1, 0, 60}, "the old parent no longer counts");
+}
+
 TEST(Transform, EulerDegreesRoundTrip) {
   const Vec3 cases[] = {{0, 0, 0}, {0, 90, 0}, {30, 45, 10}, {0, 270, 0}, {350, 10, 5}, {80, 200, 0}};
   for (Vec3 e : cases) {
