@@ -8,6 +8,7 @@
 //   4. turned to portrait (390 x 844), shows the "turn your phone" overlay;
 //   5. opens the city on fresh pages of other shapes (844 x 390 at one device pixel a point, a
 //      wide small one, a 4:3 tablet) and finds the road drawn under the bus;
+//   6. finds no warning or error in any page's console;
 // with a screenshot of every step in the output folder, checked for known colours at the places
 // the game's own layout gives. Taps go where the game says its widgets are drawn (the page's
 // Module.buslineProbe), never to fixed pixels.
@@ -676,6 +677,8 @@ async function roadDrawnAtOtherShapes(browser) {
     try {
       game.page = await context.newPage();
       game.viewport = shape;
+      // A developer's page straight into the city, on a fresh store: its bus is set, no warning.
+      game.page.on('console', (m) => game.logs.push(`${m.type()}: ${m.text()} (?load=city at ${shape.width}x${shape.height})`));
       await game.page.goto(`${game.url}?load=city`);
       await waitFor(`the city at ${shape.width}x${shape.height}`, async () => (await ask('scene'))?.scene === 'city', 20000);
       await waitFor('the engine key', () => shown('HUD/Canvas/Controls/Engine/Start'), 10000);
@@ -726,6 +729,7 @@ try {
   await context.addInitScript(menuWatch);
   game.page = await context.newPage();
   const logs = [];
+  game.logs = logs;
   game.page.on('console', (m) => logs.push(`${m.type()}: ${m.text()}`));
   game.page.on('pageerror', (e) => logs.push(`page error: ${e.message}`));
   game.cdp = await context.newCDPSession(game.page);
