@@ -17,6 +17,7 @@
 #include "backends/gles/Text.h"
 #include "engine/core/SceneObject.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/ScreenFollow.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
 
@@ -547,6 +548,53 @@ TEST(UiLayout, EveryPanelFitsEveryShape) {
       }
     }
     ASSERT_EQ(rt->GetScenes().ActiveName(), scene) << "showing a panel left the scene";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The company's plate with the menu's display bus lies just above the bus as the camera shows it
+// (below a tall one where the top bar leaves no room), never over it nor under the top bar nor
+// over PLAY, at every shape and with every bus.
+TEST(UiLayout, CompanyPlateStaysBelowTheDisplayBus) {
+  auto rt = MakeRun();
+  rt->GetPrefs().SetInt("onceOnce", 1);
+  rt->GetPrefs().SetInt("EditProfile", 1);
+  rt->GetScenes().LoadNow("MainMenu");
+  engine::UiSystem& ui = engine::UiSystem::Of(*rt);
+  engine::SceneObject* plate = rt->Find("Canvas/Main/PlateArea/BusPlate");
+  engine::SceneObject* top = rt->Find("Canvas/Top");
+  engine::SceneObject* play = rt->Find("Canvas/Main/Play");
+  engine::SceneObject* buses = rt->Find("Garage/DisplayBus");
+  ASSERT_TRUE(plate && top && play && buses);
+  const auto* follow = plate->Get<engine::ScreenFollow>();
+  ASSERT_NE(follow, nullptr);
+  for (std::size_t bus = 0; bus < buses->ChildCount(); ++bus) {
+    engine::SceneObject& model = buses->Child(bus);
+    std::vector<bool> was;
+    for (std::size_t i = 0; i < buses->ChildCount(); ++i) was.push_back(buses->Child(i).ActiveSelf());
+    for (std::size_t i = 0; i < buses->ChildCount(); ++i)
+      if (buses->Child(i).Name().starts_with("Bus")) buses->Child(i).SetActive(i == bus);
+    if (!model.Name().starts_with("Bus")) continue;
+    SCOPED_TRACE(model.Name());
+    for (const Shape& s : kShapes) {
+      SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+      ui.SetScreenSize(s.width, s.height);
+      ui.SetSafeArea(s.insets);
+      ui.SetDensity(s.density);
+      for (int i = 0; i < 2; ++i) rt->Frame(1.0f / 60);
+      const auto box = follow->TargetBox();
+      ASSERT_TRUE(box.has_value());
+      const engine::Rect r = engine::ScreenRectOf(*plate);
+      EXPECT_FALSE(Overlap(r, *box)) << "the plate at " << Describe(r) << " covers the bus at " << Describe(*box);
+      EXPECT_FALSE(Overlap(r, engine::ScreenRectOf(*top)))
+          << "the plate at " << Describe(r) << " lies under the top bar";
+      EXPECT_FALSE(Overlap(r, engine::ScreenRectOf(*play))) << "the plate at " << Describe(r) << " covers PLAY";
+      EXPECT_TRUE(Inside(r, engine::ScreenRectOf(engine::RootCanvasOf(*plate)->Object())));
+    }
+    for (std::size_t i = 0; i < buses->ChildCount(); ++i) buses->Child(i).SetActive(was[i]);
   }
 }
 
