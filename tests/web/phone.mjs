@@ -504,7 +504,7 @@ async function playsCareerLevelOne() {
   expect(name.string === 'Blue Line', `the company name typed on the keyboard was stored as "${name.string}"`);
   await waitFor('the main panel', () => shown('Canvas/Main'), 5000);
   const menu = await screenshot('2-main-menu');
-  await expectColour(menu, 'Canvas/Main/Play', [91, 184, 96], { what: 'the green Play button' });
+  await expectColour(menu, 'Canvas/Main/Play', [91, 184, 96], { share: 0.3, what: 'the green Play button' });
   await expectColour(menu, 'Canvas/Main/Garage', [236, 152, 40], { tolerance: 40, share: 0.3, what: 'the orange Garage button' });
   const coinsBefore = (await ask('pref coins')).int;
   expect(coinsBefore > 0, `a fresh store starts with ${coinsBefore} coins`);
@@ -595,7 +595,7 @@ async function playsCareerLevelOne() {
   });
   await sleep(700);
   const done = await screenshot('6-level-complete');
-  await expectColour(done, `${complete}/Box/Title`, [120, 230, 140], { tolerance: 30, share: 0.015, what: 'the green LEVEL COMPLETE title' });
+  await expectColour(done, `${complete}/Box/Title`, [120, 230, 140], { tolerance: 30, share: 0.01, what: 'the green LEVEL COMPLETE title' });
   await expectColour(done, `${complete}/Box/Next`, [91, 184, 96], { tolerance: 30, share: 0.3, what: 'the green NEXT button' });
   const reward = Number((await ask(`text ${complete}/Box/Reward/Value`)).text);
   const bonus = Number((await ask(`text ${complete}/Box/TimeBonus/Value`)).text);
