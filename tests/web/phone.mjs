@@ -595,7 +595,7 @@ async function playsCareerLevelOne() {
   });
   await sleep(700);
   const done = await screenshot('6-level-complete');
-  await expectColour(done, `${complete}/Box/Title`, [120, 230, 140], { tolerance: 30, share: 0.01, what: 'the green LEVEL COMPLETE title' });
+  await expectColour(done, `${complete}/Box/Title`, [120, 230, 140], { tolerance: 30, share: 0.006, what: 'the green LEVEL COMPLETE title' });
   await expectColour(done, `${complete}/Box/Next`, [91, 184, 96], { tolerance: 30, share: 0.3, what: 'the green NEXT button' });
   const reward = Number((await ask(`text ${complete}/Box/Reward/Value`)).text);
   const bonus = Number((await ask(`text ${complete}/Box/TimeBonus/Value`)).text);

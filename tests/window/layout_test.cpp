@@ -81,8 +81,7 @@ const Shape kShapes[] = {
 bool BelowFingerSizeKnown(const engine::SceneObject& o) {
   const std::string path = o.Path();
   const std::string catalogues = "Garage/Canvas/Screen/Personalize/";
-  return (path.starts_with(catalogues) && !path.starts_with(catalogues + "Families/")) ||
-         path.starts_with("Canvas/GalleryPanel/");
+  return path.starts_with("Canvas/GalleryPanel/");
 }
 
 // A banner is 320 x 50 density-independent pixels, in a corner of the safe area.
