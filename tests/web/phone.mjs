@@ -525,6 +525,13 @@ async function playsCareerLevelOne() {
   // The top bar's dark blue over the sky, as the desktop screenshots have it, and the road the
   // bus stands on below the middle of the view.
   await expectColour(start, 'HUD/Canvas/Top', [47, 63, 68], { tolerance: 30, share: 0.3, what: 'the HUD top bar' });
+  // The top-left banner, shown since the menu, is a phone's 320 x 50 points, and the top bar
+  // with the pause button lies below it.
+  const banner = { left: 4, top: 4, width: 312, height: 42 };
+  const card = shareOf(start, banner, [237, 237, 225], 24);
+  expect(card > 0.6, `the top-left banner's 320 x 50 points are ${Math.round(card * 100)}% its card's colour`);
+  const bar = await widget('HUD/Canvas/Top');
+  expect(bar && bar.top >= 49.5, `the HUD top bar starts ${bar && bar.top} points from the top, under the 50 of the banner`);
   const road = shareWhere(start, area(0.32, 0.78, 0.55, 0.95), asphalt);
   expect(road > 0.6, `the road behind the bus is ${Math.round(road * 100)}% asphalt grey, expected most of it`);
 
