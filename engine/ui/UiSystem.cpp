@@ -23,6 +23,17 @@ bool HasRaycastGraphic(const SceneObject& o) {
   return false;
 }
 
+// Only a picture or text in its rectangle: nothing on it hears a press.
+bool PlainPicture(const SceneObject& o) {
+  for (const auto& c : o.Components()) {
+    const Behaviour* b = c.get();
+    if (b->IsActiveAndEnabled() && !dynamic_cast<const Image*>(b) && !dynamic_cast<const RawImage*>(b) &&
+        !dynamic_cast<const TextLabel*>(b) && !dynamic_cast<const UiRect*>(b))
+      return false;
+  }
+  return true;
+}
+
 bool TakesPointers(const Behaviour& b) {
   return dynamic_cast<const Button*>(&b) || dynamic_cast<const Slider*>(&b) || dynamic_cast<const DropDown*>(&b) ||
          dynamic_cast<const TextInput*>(&b) || dynamic_cast<const PointerTrigger*>(&b);
@@ -188,7 +199,14 @@ UiSystem::Hit UiSystem::HitTest(Vec2 position) const {
   const Hit direct = DirectHit(position);
   if (direct.target && PressedWidget(*direct.target)) return direct;
   // A press just beside a widget too small for a finger reaches it, the nearest one first, when
-  // nothing lies over its middle.
+  // nothing lies over its middle; a press on something that hears presses itself (a steering
+  // wheel, the garage's orbit area, a panel) goes to a small widget lying on it (if only in part,
+  // a close button on a corner), never to one beside it.
+  const bool onDragArea = direct.target && !PlainPicture(*direct.target);
+  const Rect area = onDragArea ? ScreenRectOf(*direct.target) : Rect{};
+  auto within = [&](const Rect& r) {
+    return r.x < area.x + area.width && area.x < r.x + r.width && r.y < area.y + area.height && area.y < r.y + r.height;
+  };
   const float finger = kFingerSize * density_;
   Hit best;
   float bestDistance = std::numeric_limits<float>::infinity();
@@ -200,7 +218,9 @@ UiSystem::Hit UiSystem::HitTest(Vec2 position) const {
     SmallWidgetsNear(root, ScreenRectOf(root), scale, position, finger, near);
     for (const auto& [widget, r] : near) {
       const float d = DistanceTo(r, position);
-      if (d >= bestDistance || DirectHit({r.x + r.width / 2, r.y + r.height / 2}).target != widget) continue;
+      if (d >= bestDistance || (onDragArea && !within(r)) ||
+          DirectHit({r.x + r.width / 2, r.y + r.height / 2}).target != widget)
+        continue;
       best = {widget, scale};
       bestDistance = d;
     }

@@ -11,7 +11,9 @@
 //     button, slider, drop-down or text field so (nothing, a picture, a drag area) goes
 //     to the nearest interactable widget smaller than kFingerSize density-independent pixels
 //     whose rectangle, grown to that size about its middle, holds the press, when nothing lies
-//     over that widget's middle (a phone's touch target is bigger than a small button's picture);
+//     over that widget's middle and, for a press on an object that hears presses itself (a drag
+//     area, a steering wheel: anything but a plain picture or text), the widget lies on that
+//     object (a phone's touch target is bigger than a small button's picture);
 //   - a press on an interactable widget acts (a slider jumps to the pointer, a text field
 //     begins editing); a press on a widget that is not interactable is ignored by the widget;
 //   - moves while pressed drag a pressed slider; past a drag threshold of kDragThreshold

@@ -229,6 +229,15 @@ TEST_F(UiTest, ATapBesideASmallButtonReachesItAsAFingerWould) {
   small.Get<Button>()->interactable = false;
   EXPECT_EQ(ui.TargetAt({125, 110}), nullptr);
   EXPECT_EQ(ui.TargetAt({110, 110}), &small) << "a direct press still reaches it (and does nothing)";
+
+  // Something that hears presses itself (a wheel, here its raw events' journal) keeps a press on
+  // it from a small button beside it, not from one lying on it.
+  SceneObject& wheel = Box("UI/Wheel", 600, 100, 100, 100);
+  wheel.Add<Journal>();
+  MakeButton("UI/Beside", 705, 140, 20, 20);
+  SceneObject& on = MakeButton("UI/On", 640, 140, 20, 20).Object();
+  EXPECT_EQ(ui.TargetAt({698, 150}), &wheel);
+  EXPECT_EQ(ui.TargetAt({665, 150}), &on);
   (void)big;
 }
 
