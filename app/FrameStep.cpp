@@ -9,8 +9,8 @@
 
 #include "engine/audio/Listener.h"
 #include "engine/core/Runtime.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/core/SceneObject.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/Image.h"
 #include "engine/ui/UiSystem.h"
 #include "game/garage/OrbitInput.h"
@@ -87,26 +87,29 @@ bool WritePng(const engine::Texture& image, const std::string& path) {
 // card with a countdown for an interstitial or a video.
 class AdOverlay {
 public:
-  void Fill(packages::AdServices& ads, int width, int height, std::vector<backends::gles::OverlayBox>& out) {
+  void Fill(packages::AdServices& ads, const engine::UiSystem& ui, std::vector<backends::gles::OverlayBox>& out) {
     ads.Placeholders(placeholders_);
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    // A banner at its nominal size on a 720-pixel-tall window (a desktop, not a phone held sideways),
-    // so the placeholder covers the strip the game leaves for it and no more.
-    const float unit = std::max(0.5f, h / 720.0f);
+    const float w = static_cast<float>(ui.ScreenWidth()), h = static_cast<float>(ui.ScreenHeight());
+    // A banner is as big as a phone's ad, in density-independent pixels whatever the screen's
+    // size, in a corner of the safe area (clear of a notch), as the service places it.
+    const engine::Rect safe = engine::SafeRect(ui);
+    const float dp = ui.Density();
     bool fullShown = false;
     for (const auto& p : placeholders_) {
       using Kind = packages::AdPlaceholder::Kind;
       backends::gles::OverlayBox box;
       if (p.kind == Kind::Banner) {
-        const float bw = p.size.fullWidth ? w : std::min(w, static_cast<float>(p.size.width) * unit);
-        const float bh = std::min(h, static_cast<float>(p.size.height) * unit);
-        float x = 0, y = h - bh;
+        const float bw = p.size.fullWidth ? safe.width : std::min(safe.width, static_cast<float>(p.size.width) * dp);
+        const float bh = std::min(safe.height, static_cast<float>(p.size.height) * dp);
+        const float left = safe.x, right = safe.x + safe.width - bw;
+        const float top = safe.y + safe.height - bh, bottom = safe.y;
+        float x = left, y = top;
         switch (p.position) {
-          case packages::AdPosition::Top: x = (w - bw) / 2; break;
+          case packages::AdPosition::Top: x = safe.x + (safe.width - bw) / 2; break;
           case packages::AdPosition::TopLeft: break;
-          case packages::AdPosition::TopRight: x = w - bw; break;
-          case packages::AdPosition::BottomLeft: y = 0; break;
-          case packages::AdPosition::BottomRight: x = w - bw, y = 0; break;
+          case packages::AdPosition::TopRight: x = right; break;
+          case packages::AdPosition::BottomLeft: y = bottom; break;
+          case packages::AdPosition::BottomRight: x = right, y = bottom; break;
         }
         box.rect = {x, y, bw, bh};
         box.fill = {0.93f, 0.93f, 0.88f, 0.92f};
@@ -141,14 +144,17 @@ private:
 };
 
 // While nothing the player does is being kept (the store could not be used), a small strip
-// near the top of the screen says so, below the menus' top bar and the banners.
-void AddSavingNotice(const engine::Prefs& prefs, int width, int height, std::vector<backends::gles::OverlayBox>& out) {
+// near the top of the screen says so, below the banners' band and the menus' top bar (the
+// canvases' 1280 x 670 under a band of 50 dp).
+void AddSavingNotice(const engine::Prefs& prefs, const engine::UiSystem& ui,
+                     std::vector<backends::gles::OverlayBox>& out) {
   if (prefs.NotSaving().empty()) return;
-  const float w = static_cast<float>(width), h = static_cast<float>(height);
-  const float unit = std::max(0.5f, h / 720.0f);
+  const float w = static_cast<float>(ui.ScreenWidth()), h = static_cast<float>(ui.ScreenHeight());
+  const float band = 50 * ui.Density();
+  const float unit = std::max(0.3f, std::min(w / 1280.0f, (h - band) / 670.0f));
   backends::gles::OverlayBox box;
   const float bw = std::min(w, 420 * unit), bh = std::min(h, 52 * unit);
-  box.rect = {(w - bw) / 2, h - bh - 140 * unit, bw, bh};
+  box.rect = {(w - bw) / 2, h - band - bh - 90 * unit, bw, bh};
   box.fill = {0.45f, 0.08f, 0.06f, 0.88f};
   box.border = {1, 0.93f, 0.85f, 1};
   box.label = "Progress is not being saved";
@@ -212,8 +218,8 @@ void FrameStep::Run(const backends::InputFrame& input, int width, int height, do
   extras_.rain = RainStrength(runtime_);
   extras_.realTime = std::chrono::duration<double>(Clock::now() - start_).count();
   extras_.overlays.clear();
-  adOverlay_->Fill(packages::AdServices::Of(runtime_), width, height, extras_.overlays);
-  AddSavingNotice(runtime_.GetPrefs(), width, height, extras_.overlays);
+  adOverlay_->Fill(packages::AdServices::Of(runtime_), ui, extras_.overlays);
+  AddSavingNotice(runtime_.GetPrefs(), ui, extras_.overlays);
   renderer_->Render(runtime_, extras_, width, height);
 
   if (options_.screenshot && gameSeconds_ >= options_.after - 1e-9) {

@@ -165,11 +165,10 @@ int main(int argc, char** argv) {
   // Web Audio starts on the player's first tap; emscripten's OpenAL resumes it then.
   engine::Listener::Of(runtime).SetDevice(backends::MakeOpenAlDevice(runtime.GetLog()));
 
-  auto& scenes = runtime.GetScenes();
-  const std::string first = options.load.value_or(scenes.BuildList().front());
-  scenes.LoadNow(first);
-  if (scenes.ActiveName() != first) {
-    std::fprintf(stderr, "busline: there is no scene \"%s\"\n", first.c_str());
+  // A developer's ?load=city gets the bus the menu's store would have chosen, as on the desktop.
+  if (!app::OpenFirstScene(runtime, options.load, why)) {
+    std::fprintf(stderr, "busline: cannot open %s: %s\n", options.load.value_or("the first scene").c_str(),
+                 why.c_str());
     BuslinePageFailed("The game's content is broken (see the console).");
     return 1;
   }

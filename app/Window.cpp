@@ -121,6 +121,7 @@ int Loop(engine::Runtime& runtime, OpenWindow& parts, const WindowRunOptions& op
   engine::Listener::Of(runtime).SetDevice(backends::MakeOpenAlDevice(runtime.GetLog()));
 
   engine::UiSystem& ui = engine::UiSystem::Of(runtime);
+  ui.SetDensity(options.density);
   FrameStep step(runtime, *parts.renderer, options, loop);
   // A screenshot's fixed frames run as fast as they can; --no-vsync runs unpaced for measurements.
   const bool paced = !options.screenshot;

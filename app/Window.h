@@ -13,6 +13,7 @@ struct WindowRunOptions {
   int height = 720;
   std::string quality;  // low, medium or high; empty: by the graphics (low on a software rasteriser)
   float scale = 0;      // 0.5..1: the 3D scene's resolution; 0: the quality's own
+  float density = 1;    // screen pixels per density-independent pixel, as a phone's screen has
   bool vsync = true;
   std::optional<std::string> load;        // a scene name, or a scene file (*.json), instead of the first scene
   std::optional<std::string> screenshot;  // write a PNG of the frame after `after` seconds, then exit

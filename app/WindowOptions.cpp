@@ -42,6 +42,11 @@ bool SetWindowOption(WindowRunOptions& options, std::string_view option, std::op
     options.scale = static_cast<float>(n);
     return true;
   }
+  if (option == "--density") {
+    if (!ParseNumberOption(option, v, 0.5, 4, n, why)) return false;
+    options.density = static_cast<float>(n);
+    return true;
+  }
   if (option == "--after") {
     if (!ParseNumberOption(option, v, 0, 3600, n, why)) return false;
     options.after = n;

@@ -39,6 +39,8 @@ void PrintUsage() {
       "  --quality Q          low, medium or high: shadows and rain detail (default: medium,\n"
       "                       low on a software rasteriser)\n"
       "  --scale F            render the 3D scene at F (0.5..1) of the window's resolution\n"
+      "  --density F          screen pixels per density-independent pixel (0.5..4, default 1), as on a\n"
+      "                       phone: the size of ad banners and of the band the menus keep for them\n"
       "  --load SCENE         open this scene (a name, or a .scene.json file) instead of the main menu\n"
       "  --screenshot FILE    after --after seconds (default 1) of 1/60 s frames, write a PNG and exit;\n"
       "                       with --scenario the scenario's steps run first\n"
@@ -97,7 +99,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--no-vsync") {
       window.vsync = false;
     } else if (arg == "--screenshot" || arg == "--load" || arg == "--quality" || arg == "--after" || arg == "--width" ||
-               arg == "--height" || arg == "--scale") {
+               arg == "--height" || arg == "--scale" || arg == "--density") {
       std::string why;
       if (!app::SetWindowOption(window, arg, value(), why)) {
         std::fprintf(stderr, "busline: %s\n", why.c_str());

@@ -297,6 +297,7 @@ void WebWindow::Resize() {
   safeArea_ = {static_cast<float>(insets[0]) * r, static_cast<float>(insets[1]) * r, static_cast<float>(insets[2]) * r,
                static_cast<float>(insets[3]) * r};
   ui_.SetSafeArea(safeArea_);
+  ui_.SetDensity(r);  // a CSS pixel is the page's density-independent pixel
 }
 
 engine::Vec2 WebWindow::ToPixels(double clientX, double clientY) const {

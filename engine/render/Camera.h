@@ -40,6 +40,9 @@ public:
   // The pixels it draws into on a target of that size (its texture, or the screen), origin at the
   // bottom left; none when there is nothing to draw into.
   std::optional<Rect> ViewportOn(int targetWidth, int targetHeight) const;
+  // Where a world point appears on a screen of that size, in pixels from the bottom left; none
+  // when it lies behind the near plane (or there is nothing to draw into).
+  std::optional<Vec2> WorldToScreen(Vec3 world, int screenWidth, int screenHeight) const;
 
   float fieldOfView = 60;  // vertical, degrees
   float nearClipPlane = 0.3f;

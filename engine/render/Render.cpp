@@ -118,6 +118,19 @@ std::optional<Rect> Camera::ViewportOn(int targetWidth, int targetHeight) const 
   return Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
+std::optional<Vec2> Camera::WorldToScreen(Vec3 world, int screenWidth, int screenHeight) const {
+  const std::optional<Rect> viewport = ViewportOn(screenWidth, screenHeight);
+  if (!viewport) return std::nullopt;
+  const Transform& t = Object().GetTransform();
+  const Vec3 view = t.Rotation().Inverse() * (world - t.Position());  // the camera looks along +z
+  if (view.z < std::max(0.01f, nearClipPlane)) return std::nullopt;
+  const float f = 1.0f / std::tan(std::clamp(fieldOfView, 1.0f, 179.0f) * kDegToRad * 0.5f);
+  float x = f / Aspect(static_cast<float>(screenWidth), static_cast<float>(screenHeight)) * view.x / view.z;
+  if (mirrored) x = -x;
+  const float y = f * view.y / view.z;
+  return Vec2{viewport->x + (x + 1) / 2 * viewport->width, viewport->y + (y + 1) / 2 * viewport->height};
+}
+
 RenderSettings& RenderSettings::Of(Runtime& runtime) {
   if (RenderSettings* existing = runtime.Service<RenderSettings>()) return *existing;
   auto settings = std::make_shared<RenderSettings>();

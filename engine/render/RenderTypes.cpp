@@ -4,6 +4,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/ScreenFollow.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ void RegisterRenderTypes() {
   Types().Add<Light>();
   Types().Add<Camera>();
   Types().Add<RenderSettingsSetup>();
+  Types().Add<ScreenFollow>();
 }
 
 }  // namespace engine

@@ -17,7 +17,10 @@ namespace {
 // The rectangle an outermost canvas covers.
 Rect RootRect(const Canvas& canvas) {
   const UiSystem& ui = UiSystem::Of(canvas.GetRuntime());
-  return canvas.fitSafeArea ? SafeRect(ui) : ui.ScreenRect();
+  Rect r = canvas.fitSafeArea ? SafeRect(ui) : ui.ScreenRect();
+  const float band = std::isfinite(canvas.clearTop) && canvas.clearTop > 0 ? canvas.clearTop * ui.Density() : 0.0f;
+  r.height = std::max(0.0f, r.height - band);
+  return r;
 }
 
 bool Near(float a, float b) { return std::fabs(a - b) < 0.5f; }
@@ -74,7 +77,8 @@ Rect ChildRect(const SceneObject& child, const Rect& parent, float scale) {
   if (!rect) return parent;
   if (!rect->ignoreSafeArea) return rect->Place(parent, scale);
   const UiSystem& ui = UiSystem::Of(child.GetRuntime());
-  const Rect safe = SafeRect(ui), screen = ui.ScreenRect();
+  const Canvas* root = RootCanvasOf(child);
+  const Rect safe = root ? RootRect(*root) : SafeRect(ui), screen = ui.ScreenRect();
   float x0 = parent.x, y0 = parent.y, x1 = parent.x + parent.width, y1 = parent.y + parent.height;
   if (Near(x0, safe.x)) x0 = screen.x;
   if (Near(y0, safe.y)) y0 = screen.y;

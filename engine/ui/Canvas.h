@@ -21,7 +21,9 @@ struct Rect {
 
 // The root of a user interface. An outermost canvas covers the screen's safe area (the screen
 // less the edges a phone keeps for its notch, UiSystem::SafeArea), or the whole screen when
-// fitSafeArea is off; its content is authored in canvas units for a screen of
+// fitSafeArea is off, less a band of clearTop density-independent pixels at its top (room for
+// what is drawn over the game there at a fixed size on every screen, whatever the canvas's
+// scale: a banner of the platform's); its content is authored in canvas units for a screen of
 // referenceWidth x referenceHeight, and one canvas unit is ScaleFactor() pixels. With w x h the
 // size of the canvas's own rectangle:
 //   expand:    scale = min(w / referenceWidth, h / referenceHeight)
@@ -42,6 +44,7 @@ public:
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("expand", &Canvas::expand)
         .Field("fitSafeArea", &Canvas::fitSafeArea)
+        .Field("clearTop", &Canvas::clearTop)
         .Field("sortOrder", &Canvas::sortOrder);
   }
 
@@ -56,6 +59,7 @@ public:
   float matchWidthOrHeight = 0.5f;
   bool expand = false;
   bool fitSafeArea = true;
+  float clearTop = 0;  // density-independent pixels, UiSystem::Density
   int sortOrder = 0;
 };
 
@@ -67,8 +71,9 @@ public:
 //   size       = anchor box size + sizeDelta
 //   the pivot point sits at anchor box min + anchor box size * pivot + anchoredPosition
 // An object under a canvas without a UiRect takes its parent's rectangle.
-// ignoreSafeArea is for backdrops that fill the screen behind a notch: each edge of the parent's
-// rectangle that lies on the safe area's border counts as lying on the screen's edge instead.
+// ignoreSafeArea is for backdrops that fill the screen behind a notch or a canvas's clear band:
+// each edge of the parent's rectangle that lies on the border of the outermost canvas's rectangle
+// counts as lying on the screen's edge instead.
 class UiRect : public Behaviour {
 public:
   static constexpr std::string_view kTypeName = "UiRect";

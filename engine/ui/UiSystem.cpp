@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -20,6 +21,17 @@ bool HasRaycastGraphic(const SceneObject& o) {
     if (auto* label = dynamic_cast<const TextLabel*>(c.get()); label && label->raycastTarget) return true;
   }
   return false;
+}
+
+// Only a picture or text in its rectangle: nothing on it hears a press.
+bool PlainPicture(const SceneObject& o) {
+  for (const auto& c : o.Components()) {
+    const Behaviour* b = c.get();
+    if (b->IsActiveAndEnabled() && !dynamic_cast<const Image*>(b) && !dynamic_cast<const RawImage*>(b) &&
+        !dynamic_cast<const TextLabel*>(b) && !dynamic_cast<const UiRect*>(b))
+      return false;
+  }
+  return true;
 }
 
 bool TakesPointers(const Behaviour& b) {
@@ -54,6 +66,29 @@ SceneObject* Topmost(SceneObject& o, const Rect& rect, float scale, Vec2 p) {
     if (SceneObject* hit = Topmost(child, ChildRect(child, rect, scale), scale, p)) return hit;
   }
   return (rect.Contains(p) && HasRaycastGraphic(o)) ? &o : nullptr;
+}
+
+// The interactable widgets within `o` (whose rectangle is `rect`) that are smaller than `finger` pixels either way and
+// whose rectangle, grown to it, holds `p`.
+void SmallWidgetsNear(SceneObject& o, const Rect& rect, float scale, Vec2 p, float finger,
+                      std::vector<std::pair<SceneObject*, Rect>>& out) {
+  for (std::size_t i = 0; i < o.ChildCount(); ++i) {
+    SceneObject& child = o.Child(i);
+    if (!child.ActiveInHierarchy() || child.IsDestroyPending() || child.Get<Canvas>()) continue;
+    const Rect r = ChildRect(child, rect, scale);
+    if ((r.width < finger || r.height < finger) && PressedWidget(child)) {
+      const float w = std::max(r.width, finger), h = std::max(r.height, finger);
+      const Rect grown{r.x - (w - r.width) / 2, r.y - (h - r.height) / 2, w, h};
+      if (grown.Contains(p)) out.push_back({&child, r});
+    }
+    SmallWidgetsNear(child, r, scale, p, finger, out);
+  }
+}
+
+float DistanceTo(const Rect& r, Vec2 p) {
+  const float dx = std::max({r.x - p.x, 0.0f, p.x - (r.x + r.width)});
+  const float dy = std::max({r.y - p.y, 0.0f, p.y - (r.y + r.height)});
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 // Scene order as a sortable key: the scene (active, then kept), then sibling indices.
@@ -99,6 +134,10 @@ void UiSystem::SetScreenSize(int width, int height) {
 void UiSystem::SetSafeArea(Insets insets) {
   auto edge = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
   safeArea_ = {edge(insets.left), edge(insets.right), edge(insets.top), edge(insets.bottom)};
+}
+
+void UiSystem::SetDensity(float pixelsPerDp) {
+  density_ = std::isfinite(pixelsPerDp) && pixelsPerDp > 0 ? pixelsPerDp : 1.0f;
 }
 
 void UiSystem::PointerDown(int pointerId, Vec2 position) {
@@ -157,6 +196,39 @@ std::vector<Canvas*> UiSystem::CanvasesTopFirst() const {
 }
 
 UiSystem::Hit UiSystem::HitTest(Vec2 position) const {
+  const Hit direct = DirectHit(position);
+  if (direct.target && PressedWidget(*direct.target)) return direct;
+  // A press just beside a widget too small for a finger reaches it, the nearest one first, when
+  // nothing lies over its middle; a press on something that hears presses itself (a steering
+  // wheel, the garage's orbit area, a panel) goes to a small widget lying on it (if only in part,
+  // a close button on a corner), never to one beside it.
+  const bool onDragArea = direct.target && !PlainPicture(*direct.target);
+  const Rect area = onDragArea ? ScreenRectOf(*direct.target) : Rect{};
+  auto within = [&](const Rect& r) {
+    return r.x < area.x + area.width && area.x < r.x + r.width && r.y < area.y + area.height && area.y < r.y + r.height;
+  };
+  const float finger = kFingerSize * density_;
+  Hit best;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  std::vector<std::pair<SceneObject*, Rect>> near;
+  for (Canvas* canvas : CanvasesTopFirst()) {
+    SceneObject& root = canvas->Object();
+    const float scale = CanvasScaleOf(root);
+    near.clear();
+    SmallWidgetsNear(root, ScreenRectOf(root), scale, position, finger, near);
+    for (const auto& [widget, r] : near) {
+      const float d = DistanceTo(r, position);
+      if (d >= bestDistance || (onDragArea && !within(r)) ||
+          DirectHit({r.x + r.width / 2, r.y + r.height / 2}).target != widget)
+        continue;
+      best = {widget, scale};
+      bestDistance = d;
+    }
+  }
+  return best.target ? best : direct;
+}
+
+UiSystem::Hit UiSystem::DirectHit(Vec2 position) const {
   for (Canvas* canvas : CanvasesTopFirst()) {
     SceneObject& root = canvas->Object();
     const float scale = CanvasScaleOf(root);

@@ -7,7 +7,13 @@
 //   - its target is found at the press: the topmost raycast-target graphic under it (higher
 //     canvas sortOrder first; within a canvas later siblings and deeper children are on top),
 //     or the nearest object above that graphic with a widget that takes pointers (button,
-//     slider, drop-down, text field, pointer trigger);
+//     slider, drop-down, text field, pointer trigger); a press that reaches no interactable
+//     button, slider, drop-down or text field so (nothing, a picture, a drag area) goes
+//     to the nearest interactable widget smaller than kFingerSize density-independent pixels
+//     whose rectangle, grown to that size about its middle, holds the press, when nothing lies
+//     over that widget's middle and, for a press on an object that hears presses itself (a drag
+//     area, a steering wheel: anything but a plain picture or text), the widget lies on that
+//     object (a phone's touch target is bigger than a small button's picture);
 //   - a press on an interactable widget acts (a slider jumps to the pointer, a text field
 //     begins editing); a press on a widget that is not interactable is ignored by the widget;
 //   - moves while pressed drag a pressed slider; past a drag threshold of kDragThreshold
@@ -51,6 +57,7 @@ public:
   static constexpr int kDefaultScreenWidth = 1280;
   static constexpr int kDefaultScreenHeight = 720;
   static constexpr float kDragThreshold = 10;
+  static constexpr float kFingerSize = 44;  // density-independent pixels
 
   explicit UiSystem(Runtime& runtime);
   static UiSystem& Of(Runtime& runtime);
@@ -62,6 +69,10 @@ public:
   // The window or the page says which edges are kept; negative or non-finite values count as 0.
   void SetSafeArea(Insets insets);
   Insets SafeArea() const { return safeArea_; }
+  // Screen pixels per density-independent pixel (a phone's "dp", a page's CSS pixel): 1 on a
+  // desktop, the device pixel ratio in a browser. Values that are not positive and finite count as 1.
+  void SetDensity(float pixelsPerDp);
+  float Density() const { return density_; }
 
   // Input, queued for the next input phase.
   void PointerDown(int pointerId, Vec2 position);
@@ -74,6 +85,8 @@ public:
 
   // The object a press at this place would reach, or null.
   SceneObject* TargetAt(Vec2 position) const;
+  // The same without a finger's margin: what is drawn there (for tests of what covers what).
+  SceneObject* DrawnTargetAt(Vec2 position) const { return DirectHit(position).target; }
   bool IsPointerDown(int pointerId) const { return pointers_.count(pointerId) > 0; }
   Vec2 PointerPosition(int pointerId) const;  // of a pointer that is down
   int PointersDown() const { return static_cast<int>(pointers_.size()); }
@@ -115,6 +128,7 @@ private:
   enum class Raw { Down, Up, Click, Drag };
 
   Hit HitTest(Vec2 position) const;
+  Hit DirectHit(Vec2 position) const;  // the graphic's own target, without the finger's margin
   std::vector<Canvas*> CanvasesTopFirst() const;
   void HandleDown(int id, Vec2 position);
   void HandleMove(int id, Vec2 position);
@@ -127,6 +141,7 @@ private:
   int screenWidth_ = kDefaultScreenWidth;
   int screenHeight_ = kDefaultScreenHeight;
   Insets safeArea_;
+  float density_ = 1;
   std::vector<Event> queue_;
   std::map<int, Pointer> pointers_;  // the pointers that are down
   std::vector<Canvas*> canvases_;

@@ -551,10 +551,12 @@ engine::Vec2 OnScreen(const engine::SceneObject& camera, engine::Vec3 world, flo
 
 // The street dressing of the main menu keeps clear of the display bus: the bus stop's shelter
 // cuts through no model (the longest is 14.5 m, the tallest almost 4 m) and stands nowhere on
-// the menu camera's sight of a bus; the company's plate lies over the bus as the menu shows it.
+// the menu camera's sight of a bus; the company's plate lies above the bus as the menu shows it,
+// clear of its body.
 TEST(MainMenuContent, TheStreetKeepsClearOfTheDisplayBus) {
   auto run = MakeRun();
   run->GetPrefs().SetInt("onceOnce", 1);
+  run->GetPrefs().SetInt("EditProfile", 1);  // the main panel, with the plate, shows
   run->GetScenes().LoadNow(game::scenes::MainMenu);
   for (int i = 0; i < 10; ++i) run->Frame(1.0f / 60);
   engine::Scene& scene = run->ActiveScene();
@@ -587,8 +589,8 @@ TEST(MainMenuContent, TheStreetKeepsClearOfTheDisplayBus) {
     EXPECT_FALSE(hides) << "the shelter stands before bus " << n << " in the menu's view";
   }
 
-  // The plate over bus 1's body, seen from the menu camera on the default screen.
-  engine::SceneObject* plate = root("Canvas")->FindChild("Main/BusPlate");
+  // The plate above bus 1's body, seen from the menu camera on the default screen.
+  engine::SceneObject* plate = root("Canvas")->FindChild("Main/PlateArea/BusPlate");
   engine::SceneObject* body = garage->FindChild("DisplayBus/Bus1/Body");
   ASSERT_TRUE(plate && body);
   const engine::Rect r = engine::ScreenRectOf(*plate);
@@ -599,8 +601,7 @@ TEST(MainMenuContent, TheStreetKeepsClearOfTheDisplayBus) {
   }
   EXPECT_GE(r.x, x0);
   EXPECT_LE(r.x + r.width, x1);
-  EXPECT_GE(r.y, y0) << "the plate's foot is on the bus, not on the pavement under it";
-  EXPECT_LE(r.y + r.height, y1);
+  EXPECT_GE(r.y, y1) << "the plate's foot is above the bus's roof, not over its side";
 }
 
 // The content check starts every scene as play does, each career level in each mode and each

@@ -198,6 +198,86 @@ TEST_F(UiTest, TopmostTargetWins) {
   EXPECT_EQ(TakeCalls().size(), 2u);
 }
 
+// A finger is wider than a small button's picture: a tap just beside it reaches it (the nearest
+// of two), as far as a finger's size in density-independent pixels, unless something lies over
+// its middle; a button a finger covers already takes only what lands on it.
+TEST_F(UiTest, ATapBesideASmallButtonReachesItAsAFingerWould) {
+  SceneObject& small = MakeButton("UI/Small", 100, 100, 20, 20).Object();  // grown: 88..132
+  SceneObject& left = MakeButton("UI/Left", 200, 100, 20, 20).Object();
+  SceneObject& right = MakeButton("UI/Right", 226, 100, 20, 20).Object();
+  SceneObject& big = MakeButton("UI/Big", 400, 100, 100, 100).Object();
+  EXPECT_EQ(ui.TargetAt({125, 110}), &small);
+  EXPECT_EQ(ui.TargetAt({110, 90}), &small);
+  EXPECT_EQ(ui.TargetAt({140, 110}), nullptr) << "beyond a finger's reach";
+  EXPECT_EQ(ui.TargetAt({222, 110}), &left) << "the nearer of two";
+  EXPECT_EQ(ui.TargetAt({225, 110}), &right);
+  EXPECT_EQ(ui.TargetAt({505, 150}), nullptr) << "a big button does not grow";
+  EXPECT_EQ(ui.DrawnTargetAt({125, 110}), nullptr) << "what is drawn there";
+  Tap({125, 110});
+  EXPECT_EQ(TakeCalls(), (Calls{"Bump"}));
+
+  // A denser screen's finger covers more pixels.
+  ui.SetDensity(2);
+  EXPECT_EQ(ui.TargetAt({140, 110}), &small);
+  ui.SetDensity(0);  // refused: one pixel a point
+  EXPECT_FLOAT_EQ(ui.Density(), 1);
+
+  // Nor through a picture over the button's middle (a panel's backdrop), nor when it cannot act.
+  SceneObject& cover = Box("UI/Cover", 105, 105, 10, 10);
+  EXPECT_EQ(ui.TargetAt({125, 110}), nullptr);
+  cover.SetActive(false);
+  small.Get<Button>()->interactable = false;
+  EXPECT_EQ(ui.TargetAt({125, 110}), nullptr);
+  EXPECT_EQ(ui.TargetAt({110, 110}), &small) << "a direct press still reaches it (and does nothing)";
+
+  // Something that hears presses itself (a wheel, here its raw events' journal) keeps a press on
+  // it from a small button beside it, not from one lying on it.
+  SceneObject& wheel = Box("UI/Wheel", 600, 100, 100, 100);
+  wheel.Add<Journal>();
+  MakeButton("UI/Beside", 705, 140, 20, 20);
+  SceneObject& on = MakeButton("UI/On", 640, 140, 20, 20).Object();
+  EXPECT_EQ(ui.TargetAt({698, 150}), &wheel);
+  EXPECT_EQ(ui.TargetAt({665, 150}), &on);
+  (void)big;
+}
+
+// A canvas keeps a band of clearTop density-independent pixels at its top: its content lays out
+// below it and scales to what is left; a backdrop that ignores the safe area fills the band too.
+TEST(UiLayout, CanvasKeepsItsTopBandClear) {
+  Harness h;
+  UiSystem& ui = UiSystem::Of(h.Rt());
+  auto& canvas = h.Add<Canvas>("UI");
+  canvas.expand = true;
+  canvas.referenceHeight = 670;
+  canvas.clearTop = 50;
+  auto& bar = h.Add<UiRect>("UI/Bar");  // the top bar: full width, 80 tall, at the top
+  bar.anchorMin = {0, 1, 0};
+  bar.anchorMax = {1, 1, 0};
+  bar.pivot = {0.5f, 1, 0};
+  bar.sizeDelta = {0, 80, 0};
+  auto& backdrop = h.Add<UiRect>("UI/Backdrop");
+  backdrop.anchorMin = {0, 0, 0};
+  backdrop.anchorMax = {1, 1, 0};
+  backdrop.sizeDelta = {0, 0, 0};
+  backdrop.ignoreSafeArea = true;
+  struct Case {
+    int width, height;
+    float density;
+    float scale, barTop;
+  };
+  for (const Case& c : {Case{1280, 720, 1, 1, 670}, Case{844, 390, 1, 340.0f / 670, 340},
+                        Case{2532, 1170, 3, 1020.0f / 670, 1020}, Case{1024, 768, 1, 0.8f, 718}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    ui.SetScreenSize(c.width, c.height);
+    ui.SetDensity(c.density);
+    EXPECT_FLOAT_EQ(canvas.ScaleFactor(), c.scale);
+    const Rect r = bar.ScreenRect();
+    EXPECT_NEAR(r.y + r.height, c.barTop, 0.01);
+    EXPECT_NEAR(r.height, 80 * c.scale, 0.01);
+    EXPECT_EQ(backdrop.ScreenRect(), (Rect{0, 0, static_cast<float>(c.width), static_cast<float>(c.height)}));
+  }
+}
+
 TEST_F(UiTest, EachPointerHasItsOwnTarget) {
   Button& left = MakeButton("UI/Left", 0, 0, 100, 100);
   Button& right = MakeButton("UI/Right", 200, 0, 100, 100);

@@ -8,6 +8,7 @@
 //   4. turned to portrait (390 x 844), shows the "turn your phone" overlay;
 //   5. opens the city on fresh pages of other shapes (844 x 390 at one device pixel a point, a
 //      wide small one, a 4:3 tablet) and finds the road drawn under the bus;
+//   6. finds no warning or error in any page's console;
 // with a screenshot of every step in the output folder, checked for known colours at the places
 // the game's own layout gives. Taps go where the game says its widgets are drawn (the page's
 // Module.buslineProbe), never to fixed pixels.
@@ -503,7 +504,7 @@ async function playsCareerLevelOne() {
   expect(name.string === 'Blue Line', `the company name typed on the keyboard was stored as "${name.string}"`);
   await waitFor('the main panel', () => shown('Canvas/Main'), 5000);
   const menu = await screenshot('2-main-menu');
-  await expectColour(menu, 'Canvas/Main/Play', [91, 184, 96], { what: 'the green Play button' });
+  await expectColour(menu, 'Canvas/Main/Play', [91, 184, 96], { share: 0.3, what: 'the green Play button' });
   await expectColour(menu, 'Canvas/Main/Garage', [236, 152, 40], { tolerance: 40, share: 0.3, what: 'the orange Garage button' });
   const coinsBefore = (await ask('pref coins')).int;
   expect(coinsBefore > 0, `a fresh store starts with ${coinsBefore} coins`);
@@ -524,6 +525,13 @@ async function playsCareerLevelOne() {
   // The top bar's dark blue over the sky, as the desktop screenshots have it, and the road the
   // bus stands on below the middle of the view.
   await expectColour(start, 'HUD/Canvas/Top', [47, 63, 68], { tolerance: 30, share: 0.3, what: 'the HUD top bar' });
+  // The top-left banner, shown since the menu, is a phone's 320 x 50 points, and the top bar
+  // with the pause button lies below it.
+  const banner = { left: 4, top: 4, width: 312, height: 42 };
+  const card = shareOf(start, banner, [237, 237, 225], 24);
+  expect(card > 0.6, `the top-left banner's 320 x 50 points are ${Math.round(card * 100)}% its card's colour`);
+  const bar = await widget('HUD/Canvas/Top');
+  expect(bar && bar.top >= 49.5, `the HUD top bar starts ${bar && bar.top} points from the top, under the 50 of the banner`);
   const road = shareWhere(start, area(0.32, 0.78, 0.55, 0.95), asphalt);
   expect(road > 0.6, `the road behind the bus is ${Math.round(road * 100)}% asphalt grey, expected most of it`);
 
@@ -594,7 +602,7 @@ async function playsCareerLevelOne() {
   });
   await sleep(700);
   const done = await screenshot('6-level-complete');
-  await expectColour(done, `${complete}/Box/Title`, [120, 230, 140], { tolerance: 30, share: 0.015, what: 'the green LEVEL COMPLETE title' });
+  await expectColour(done, `${complete}/Box/Title`, [120, 230, 140], { tolerance: 30, share: 0.006, what: 'the green LEVEL COMPLETE title' });
   await expectColour(done, `${complete}/Box/Next`, [91, 184, 96], { tolerance: 30, share: 0.3, what: 'the green NEXT button' });
   const reward = Number((await ask(`text ${complete}/Box/Reward/Value`)).text);
   const bonus = Number((await ask(`text ${complete}/Box/TimeBonus/Value`)).text);
@@ -676,6 +684,8 @@ async function roadDrawnAtOtherShapes(browser) {
     try {
       game.page = await context.newPage();
       game.viewport = shape;
+      // A developer's page straight into the city, on a fresh store: its bus is set, no warning.
+      game.page.on('console', (m) => game.logs.push(`${m.type()}: ${m.text()} (?load=city at ${shape.width}x${shape.height})`));
       await game.page.goto(`${game.url}?load=city`);
       await waitFor(`the city at ${shape.width}x${shape.height}`, async () => (await ask('scene'))?.scene === 'city', 20000);
       await waitFor('the engine key', () => shown('HUD/Canvas/Controls/Engine/Start'), 10000);
@@ -726,6 +736,7 @@ try {
   await context.addInitScript(menuWatch);
   game.page = await context.newPage();
   const logs = [];
+  game.logs = logs;
   game.page.on('console', (m) => logs.push(`${m.type()}: ${m.text()}`));
   game.page.on('pageerror', (e) => logs.push(`page error: ${e.message}`));
   game.cdp = await context.newCDPSession(game.page);

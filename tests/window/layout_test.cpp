@@ -17,6 +17,7 @@
 #include "backends/gles/Text.h"
 #include "engine/core/SceneObject.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/ScreenFollow.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
 
@@ -56,20 +57,38 @@ TEST(UiLayout, AnchoredImageIsHitWhereItIsDrawn) {
   }
 }
 
-// The shapes a player brings: tablets, desktop windows, phones held sideways with their notch.
+// The shapes a player brings: tablets, desktop windows, phones held sideways with their notch
+// (a phone of 844 x 390 points, at three pixels a point and at one).
 struct Shape {
   int width, height;
   engine::Insets insets;
+  float density;
   const char* name;
 };
 const Shape kShapes[] = {
-    {1024, 768, {}, "4:3 tablet"},
-    {900, 600, {}, "3:2 window"},
-    {1280, 720, {}, "16:9"},
-    {2532, 1170, {141, 141, 0, 0}, "19.5:9 phone with its notch"},
-    {844, 390, {47, 47, 0, 0}, "19.5:9 small phone with its notch"},
-    {2560, 1080, {}, "21:9"},
+    {1024, 768, {}, 1, "4:3 tablet"},
+    {900, 600, {}, 1, "3:2 window"},
+    {1280, 720, {}, 1, "16:9"},
+    {2532, 1170, {141, 141, 0, 0}, 3, "19.5:9 phone with its notch"},
+    {844, 390, {47, 47, 0, 0}, 1, "19.5:9 small phone with its notch"},
+    {2560, 1080, {}, 1, "21:9"},
+    {2400, 1080, {}, 2.75f, "20:9 phone"},
 };
+
+// Widgets a phone player does not get a finger's room for yet: the garage catalogues, whose
+// price tags and back button crowd their small tiles (a redesign of the grids), and the desktop's
+// own picture list (a phone picks its picture with the page's file chooser).
+bool BelowFingerSizeKnown(const engine::SceneObject& o) {
+  const std::string path = o.Path();
+  const std::string catalogues = "Garage/Canvas/Screen/Personalize/";
+  return path.starts_with("Canvas/GalleryPanel/");
+}
+
+// A banner is 320 x 50 density-independent pixels, in a corner of the safe area.
+constexpr float kBannerWidth = 320, kBannerHeight = 50;
+// A finger needs 40 of them each way on a phone.
+constexpr float kFingerSize = 40;
+static_assert(kFingerSize <= engine::UiSystem::kFingerSize, "the interface's taps reach as far");
 
 bool Takes(const engine::Behaviour& b) {
   if (!b.IsActiveAndEnabled()) return false;
@@ -142,13 +161,21 @@ class ScreenCheck {
 public:
   explicit ScreenCheck(engine::Runtime& rt) : ui_(engine::UiSystem::Of(rt)) {}
 
+  // On a phone every widget is big enough for a finger.
+  void CheckFingers(bool on) { fingers_ = on; }
+  // The part shows with banners in the bottom corners: nothing of it lies under them.
+  void CheckBottomBanners(bool on) { bottomBanners_ = on; }
+
   void Check(engine::SceneObject& part) {
     const engine::Rect safe = engine::SafeRect(ui_);
     Walk(part, [&](engine::SceneObject& o) {
       if (!o.ActiveInHierarchy() || !engine::RootCanvasOf(o) || !CanvasShown(o)) return;
       const engine::Rect r = engine::ScreenRectOf(o);
       if (IsWidget(o) && !LockedUnder(o, r) && !Twinned(o, r)) CheckWidget(o, r, safe);
-      if (const auto* label = o.Get<engine::TextLabel>(); label && label->IsActiveAndEnabled()) CheckText(o, *label, r);
+      const auto* label = o.Get<engine::TextLabel>();
+      if (label && label->IsActiveAndEnabled()) CheckText(o, *label, r);
+      if (bottomBanners_ && (IsWidget(o) || (label && label->IsActiveAndEnabled() && !label->text.empty())))
+        CheckClearOfBottomBanners(o, IsWidget(o) ? r : Ink(fonts_, o, *label));
     });
   }
 
@@ -177,18 +204,45 @@ private:
     return hit && hit != &o && IsWidget(*hit) && engine::ScreenRectOf(*hit) == r;
   }
 
-  // The top 50 reference units of the screen belong to the ad banners (320 units wide at either
-  // corner, or the whole width): nothing to read or tap lies under them.
+  // The top of the safe area belongs to the ad banners (at either corner, or the whole width):
+  // nothing to read or tap lies under them, whatever the screen's density.
   void CheckBannerStrip(const engine::SceneObject& o, const engine::Rect& r) {
-    const float strip = 50 * engine::CanvasScaleOf(o);
-    const float top = ui_.ScreenRect().height;
-    EXPECT_LE(r.y + r.height, top - strip + 0.5f)
+    const float strip = kBannerHeight * ui_.Density();
+    const engine::Rect safe = engine::SafeRect(ui_);
+    EXPECT_LE(r.y + r.height, safe.y + safe.height - strip + 0.5f)
         << o.Path() << " at " << Describe(r) << " reaches into the banners' strip, the top " << strip << " px";
+  }
+
+  // A finger's tap, kFingerSize across about the widget's middle, reaches it at its edges (taps
+  // beside a small picture count), but for where the screen ends.
+  void CheckFingerReach(const engine::SceneObject& o, const engine::Rect& r) {
+    const float half = kFingerSize * ui_.Density() / 2 - 1;
+    const engine::Rect screen = ui_.ScreenRect();
+    const engine::Vec2 mid{r.x + r.width / 2, r.y + r.height / 2};
+    for (const engine::Vec2 d :
+         {engine::Vec2{half, 0}, engine::Vec2{-half, 0}, engine::Vec2{0, half}, engine::Vec2{0, -half}}) {
+      const engine::Vec2 p{std::clamp(mid.x + d.x, screen.x, screen.x + screen.width - 1),
+                           std::clamp(mid.y + d.y, screen.y, screen.y + screen.height - 1)};
+      const engine::SceneObject* hit = ui_.TargetAt(p);
+      EXPECT_TRUE(Within(hit, o)) << o.Path() << " at " << Describe(r) << ": a finger at (" << p.x << ", " << p.y
+                                  << ") reaches " << (hit ? hit->Path() : "nothing");
+    }
+  }
+
+  void CheckClearOfBottomBanners(const engine::SceneObject& o, const engine::Rect& r) {
+    if (r.width <= 0 || (o.Get<engine::UiRect>() && o.Get<engine::UiRect>()->ignoreSafeArea)) return;
+    const engine::Rect safe = engine::SafeRect(ui_);
+    const float w = std::min(safe.width, kBannerWidth * ui_.Density()), h = kBannerHeight * ui_.Density();
+    for (const engine::Rect banner :
+         {engine::Rect{safe.x, safe.y, w, h}, engine::Rect{safe.x + safe.width - w, safe.y, w, h}})
+      EXPECT_FALSE(Overlap(r, banner)) << o.Path() << " at " << Describe(r) << " lies under the bottom banner at "
+                                       << Describe(banner);
   }
 
   void CheckWidget(engine::SceneObject& o, const engine::Rect& r, const engine::Rect& safe) {
     const bool backdrop = o.Get<engine::UiRect>() && o.Get<engine::UiRect>()->ignoreSafeArea;
     if (!backdrop) CheckBannerStrip(o, r);
+    if (!backdrop && fingers_ && !BelowFingerSizeKnown(o)) CheckFingerReach(o, r);
     EXPECT_TRUE(Inside(r, backdrop ? ui_.ScreenRect() : safe))
         << o.Path() << " at " << Describe(r) << " is not wholly inside " << Describe(safe);
     const float inX = std::min(8.0f, r.width / 4), inY = std::min(8.0f, r.height / 4);
@@ -198,7 +252,7 @@ private:
     for (const engine::Vec2 p :
          {engine::Vec2{r.x + inX, r.y + inY}, engine::Vec2{r.x + r.width - inX, r.y + inY},
           engine::Vec2{r.x + inX, r.y + r.height - inY}, engine::Vec2{r.x + r.width - inX, r.y + r.height - inY}}) {
-      const engine::SceneObject* hit = ui_.TargetAt(p);
+      const engine::SceneObject* hit = ui_.DrawnTargetAt(p);
       EXPECT_TRUE(Within(hit, o)) << o.Path() << " is covered near a corner (" << p.x << ", " << p.y << ") by "
                                   << (hit ? hit->Path() : "nothing");
     }
@@ -240,7 +294,7 @@ private:
     const float midX = (left + right) / 2, midY = (bottom + top) / 2;
     for (const engine::Vec2 p : {engine::Vec2{midX, midY}, engine::Vec2{left + 2, midY}, engine::Vec2{right - 2, midY},
                                  engine::Vec2{midX, top - 2}, engine::Vec2{midX, bottom + 2}}) {
-      const engine::SceneObject* hit = ui_.TargetAt(p);
+      const engine::SceneObject* hit = ui_.DrawnTargetAt(p);
       EXPECT_FALSE(hit && !Within(&o, *hit) && DrawnAbove(*hit, o) && !CoversGroup(*hit, o))
           << o.Path() << ": \"" << label.text << "\" lies under " << hit->Path() << " at (" << p.x << ", " << p.y
           << ")";
@@ -256,6 +310,8 @@ private:
 
   engine::UiSystem& ui_;
   backends::gles::Fonts fonts_;
+  bool fingers_ = false;
+  bool bottomBanners_ = false;
 };
 
 std::vector<std::pair<const engine::SceneObject*, const engine::TextLabel*>> Labels(engine::SceneObject& part) {
@@ -385,8 +441,10 @@ const Views kClearViews[] = {
 };
 
 void CheckViewsClear(engine::Runtime& rt, engine::SceneObject& part, const std::vector<engine::SceneObject*>& views) {
-  const engine::Rect safe = engine::SafeRect(engine::UiSystem::Of(rt));
-  // A modal panel dims the screen behind it (the fuel, coin and toll panels leave the top bar).
+  const engine::Canvas* canvas = engine::RootCanvasOf(part);
+  const engine::Rect safe =
+      canvas ? engine::ScreenRectOf(canvas->Object()) : engine::SafeRect(engine::UiSystem::Of(rt));
+  // A modal panel dims the canvas behind it (the fuel, coin and toll panels leave the top bar).
   bool modal = false;
   Walk(part, [&](engine::SceneObject& o) {
     if (!o.ActiveInHierarchy() || !o.Get<engine::Image>() || !o.Get<engine::Image>()->IsActiveAndEnabled()) return;
@@ -406,14 +464,26 @@ void CheckViewsClear(engine::Runtime& rt, engine::SceneObject& part, const std::
   });
 }
 
+// The panels the game shows with banners in the bottom corners (the pause and result panels,
+// the quit question, the second menu's job and level lists).
+const char* const kWithBottomBanners[] = {
+    "HUD/Canvas/Panels/Pause", "HUD/Canvas/Panels/Fail", "HUD/Canvas/Panels/Complete",
+    "Hud/Canvas/Panels/Pause", "Hud/Canvas/Panels/Fail", "Hud/Canvas/Panels/Complete",
+    "Canvas/ExitConfirm",      "Canvas/Panels/Jobs",     "Canvas/Panels/Levels",
+};
+
 void CheckEveryShape(engine::Runtime& rt, engine::SceneObject* part,
                      const std::vector<engine::SceneObject*>& views = {}) {
   engine::UiSystem& ui = engine::UiSystem::Of(rt);
   ScreenCheck check(rt);
+  check.CheckBottomBanners(part && std::any_of(std::begin(kWithBottomBanners), std::end(kWithBottomBanners),
+                                               [&](const char* p) { return part->Path() == p; }));
   for (const Shape& s : kShapes) {
     SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " (" + s.name + ")");
     ui.SetScreenSize(s.width, s.height);
     ui.SetSafeArea(s.insets);
+    ui.SetDensity(s.density);
+    check.CheckFingers(s.density > 1 || s.height < 400);
     if (part) {
       check.Check(*part);
       CheckViewsClear(rt, *part, views);
@@ -472,10 +542,58 @@ TEST(UiLayout, EveryPanelFitsEveryShape) {
         SCOPED_TRACE(std::to_string(sh.width) + "x" + std::to_string(sh.height));
         engine::UiSystem::Of(*rt).SetScreenSize(sh.width, sh.height);
         engine::UiSystem::Of(*rt).SetSafeArea(sh.insets);
+        engine::UiSystem::Of(*rt).SetDensity(sh.density);
         CheckStacked(*below, *above);
       }
     }
     ASSERT_EQ(rt->GetScenes().ActiveName(), scene) << "showing a panel left the scene";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The company's plate with the menu's display bus lies just above the bus as the camera shows it
+// (below a tall one where the top bar leaves no room), never over it nor under the top bar nor
+// over PLAY, at every shape and with every bus.
+TEST(UiLayout, CompanyPlateStaysBelowTheDisplayBus) {
+  auto rt = MakeRun();
+  rt->GetPrefs().SetInt("onceOnce", 1);
+  rt->GetPrefs().SetInt("EditProfile", 1);
+  rt->GetScenes().LoadNow("MainMenu");
+  engine::UiSystem& ui = engine::UiSystem::Of(*rt);
+  engine::SceneObject* plate = rt->Find("Canvas/Main/PlateArea/BusPlate");
+  engine::SceneObject* top = rt->Find("Canvas/Top");
+  engine::SceneObject* play = rt->Find("Canvas/Main/Play");
+  engine::SceneObject* buses = rt->Find("Garage/DisplayBus");
+  ASSERT_TRUE(plate && top && play && buses);
+  const auto* follow = plate->Get<engine::ScreenFollow>();
+  ASSERT_NE(follow, nullptr);
+  for (std::size_t bus = 0; bus < buses->ChildCount(); ++bus) {
+    engine::SceneObject& model = buses->Child(bus);
+    std::vector<bool> was;
+    for (std::size_t i = 0; i < buses->ChildCount(); ++i) was.push_back(buses->Child(i).ActiveSelf());
+    for (std::size_t i = 0; i < buses->ChildCount(); ++i)
+      if (buses->Child(i).Name().starts_with("Bus")) buses->Child(i).SetActive(i == bus);
+    if (!model.Name().starts_with("Bus")) continue;
+    SCOPED_TRACE(model.Name());
+    for (const Shape& s : kShapes) {
+      SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+      ui.SetScreenSize(s.width, s.height);
+      ui.SetSafeArea(s.insets);
+      ui.SetDensity(s.density);
+      for (int i = 0; i < 2; ++i) rt->Frame(1.0f / 60);
+      const auto box = follow->TargetBox();
+      ASSERT_TRUE(box.has_value());
+      const engine::Rect r = engine::ScreenRectOf(*plate);
+      EXPECT_FALSE(Overlap(r, *box)) << "the plate at " << Describe(r) << " covers the bus at " << Describe(*box);
+      EXPECT_FALSE(Overlap(r, engine::ScreenRectOf(*top)))
+          << "the plate at " << Describe(r) << " lies under the top bar";
+      EXPECT_FALSE(Overlap(r, engine::ScreenRectOf(*play))) << "the plate at " << Describe(r) << " covers PLAY";
+      EXPECT_TRUE(Inside(r, engine::ScreenRectOf(engine::RootCanvasOf(*plate)->Object())));
+    }
+    for (std::size_t i = 0; i < buses->ChildCount(); ++i) buses->Child(i).SetActive(was[i]);
   }
 }
 

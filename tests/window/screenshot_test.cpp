@@ -287,10 +287,11 @@ TEST_F(Screenshots, GameScreensShowTheirColoursInTheirPlaces) {
 
 // The main menu and a career level at the narrowest and the widest shapes a player brings, 4:3
 // and 21:9: the PLAY button and the pause button where their anchors put them (the canvases keep
-// their 1280 x 720 reference whole, so one unit is min(w / 1280, h / 720) pixels).
+// their 1280 x 670 reference whole below the banners' 50 pixels, so one unit is
+// min(w / 1280, (h - 50) / 670) pixels).
 TEST_F(Screenshots, ButtonsKeepTheirPlacesFrom4To3To21To9) {
-  // A place in units from the middle of the reference rectangle, or from the screen's left or
-  // top edge where the widget is anchored to it.
+  // A place in units from the middle of the canvas, or from its left or top edge where the
+  // widget is anchored to it.
   struct Spot {
     float x, y;  // right and down
     bool fromLeftEdge, fromTopEdge;
@@ -305,15 +306,16 @@ TEST_F(Screenshots, ButtonsKeepTheirPlacesFrom4To3To21To9) {
   const std::vector<Case> cases = {
       {"mainmenu",
        "--scenario tests/window/mainmenu_return.scenario.json",
-       {{-80, 270, false, false, {91, 184, 96}, "the green PLAY button"},
-        {30, -180, true, false, {239, 150, 38}, "the orange Garage button at the left edge"}}},
+       {{-80, 245, false, false, {91, 184, 96}, "the green PLAY button"},
+        {30, -205, true, false, {239, 150, 38}, "the orange Garage button at the left edge"}}},
       {"career",
        "--load city",
-       {{42, 92, true, true, {255, 255, 255}, "the pause button's left bar"},
-        {50, 92, true, true, {29, 36, 48}, "the top bar between the pause button's bars"}}},
+       {{42, 42, true, true, {255, 255, 255}, "the pause button's left bar"},
+        {50, 42, true, true, {29, 36, 48}, "the top bar between the pause button's bars"}}},
   };
   for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{2560, 1080}}) {
-    const float unit = std::min(static_cast<float>(width) / 1280, static_cast<float>(height) / 720);
+    constexpr float kBand = 50;
+    const float unit = std::min(static_cast<float>(width) / 1280, (static_cast<float>(height) - kBand) / 670);
     for (const Case& c : cases) {
       const std::string size = std::to_string(width) + "x" + std::to_string(height);
       SCOPED_TRACE(std::string(c.name) + " at " + size);
@@ -324,10 +326,47 @@ TEST_F(Screenshots, ButtonsKeepTheirPlacesFrom4To3To21To9) {
       ASSERT_EQ(shot.image.height, height);
       for (const Spot& spot : c.spots) {
         const float x = spot.fromLeftEdge ? spot.x * unit : static_cast<float>(width) / 2 + spot.x * unit;
-        const float y = spot.fromTopEdge ? spot.y * unit : static_cast<float>(height) / 2 + spot.y * unit;
+        const float y =
+            kBand + (spot.fromTopEdge ? spot.y * unit : (static_cast<float>(height) - kBand) / 2 + spot.y * unit);
         EXPECT_TRUE(Near(shot.At(static_cast<int>(x), static_cast<int>(y)), spot.colour, 16))
             << spot.what << " at (" << static_cast<int>(x) << ", " << static_cast<int>(y) << ")";
       }
+    }
+  }
+}
+
+// A phone's banners are 320 x 50 density-independent pixels whatever the screen's height, in the
+// corners, and the HUD's top bar starts below the top ones: on a phone of 844 x 390 points at one
+// pixel a point and at two, and on a 4:3 window.
+TEST_F(Screenshots, BannersKeepAPhonesSizeAndTheTopBarStaysBelowThem) {
+  struct Case {
+    int width, height;
+    float density;
+  };
+  for (const Case& c : {Case{844, 390, 1}, Case{1688, 780, 2}, Case{1024, 768, 1}}) {
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    SCOPED_TRACE(size + " at " + std::to_string(c.density));
+    const Shot shot = Take("banners_" + size,
+                           "--scenario tests/window/career_pause.scenario.json --after 0.1 "
+                           "--quality low --width " +
+                               std::to_string(c.width) + " --height " + std::to_string(c.height) + " --density " +
+                               std::to_string(c.density));
+    ASSERT_EQ(shot.image.width, c.width);
+    const int bw = static_cast<int>(320 * c.density), bh = static_cast<int>(50 * c.density);
+    const std::array<int, 3> card{237, 237, 225};
+    for (const auto& [x, y] : {std::pair{4, 4},
+                               {bw - 6, bh - 6},
+                               {c.width - bw + 6, 4},
+                               {c.width - 6, bh - 6},
+                               {4, c.height - bh + 6},
+                               {c.width - 6, c.height - 6}})
+      EXPECT_TRUE(Near(shot.At(x, y), card, 24)) << "a banner's card at (" << x << ", " << y << ")";
+    EXPECT_FALSE(Near(shot.At(bw + 8, bh / 2), card, 24)) << "beside the top-left banner";
+    EXPECT_FALSE(Near(shot.At(8, bh + 8), card, 24)) << "below the top-left banner: the top bar";
+    // The top bar's dark band right under the banners, across the screen.
+    for (const int x : {c.width / 2, bw / 2}) {
+      const auto p = shot.At(x, bh + static_cast<int>(4 * c.density));
+      EXPECT_LT(Brightness(p), 200) << "the dimmed top bar at (" << x << ", " << bh + 4 << ")";
     }
   }
 }
