@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/content/MeshFile.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
@@ -29,7 +30,9 @@ std::optional<Rect> ScreenFollow::TargetBox() const {
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
     if (!o.ActiveInHierarchy()) return;
-    if (const auto* r = o.Get<MeshRenderer>(); r && r->Enabled()) {
+    // A run without a window reads a model's parts, and so its bounds, on first use; a model
+    // that cannot be read adds nothing to the box.
+    if (const auto* r = o.Get<MeshRenderer>(); r && r->Enabled() && (!r->mesh || DecodeMeshParts(*r->mesh).empty())) {
       // A model's own bounds; a primitive is a unit shape about its centre.
       const Vec3 lo = r->mesh ? r->mesh->boundsMin : Vec3{-0.5f, -0.5f, -0.5f};
       const Vec3 hi = r->mesh ? r->mesh->boundsMax : Vec3{0.5f, 0.5f, 0.5f};
