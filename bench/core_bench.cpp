@@ -73,4 +73,25 @@ void BM_FrameOfSequences(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOfSequences)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// Unloading a level whose behaviours each run a sequence: the teardown should grow with the
+// number of behaviours, not its square.
+void BM_UnloadSequencedLevel(benchmark::State& state) {
+  engine::Runtime rt;
+  const auto n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto& object = rt.ActiveScene().CreateObject("Waiters");
+    for (int i = 0; i < n; ++i) {
+      auto& w = object.Add<Waiter>();
+      w.StartSequence("loop", w.Loop());
+    }
+    rt.Frame(1.0f / 60);
+    state.ResumeTiming();
+    rt.ActiveScene().Unload();
+    rt.GetSequencer().Compact();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_UnloadSequencedLevel)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
