@@ -103,13 +103,14 @@ private:
   Runtime* runtime_ = nullptr;  // the object's, which never changes
   Time* time_ = nullptr;        // the runtime's
   const TypeInfo* type_ = nullptr;
+  int firstSequence_ = -1;  // the sequencer's slot of its latest running sequence
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool destroyPending_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool steps_ = false;          // started, enabled and not leaving: Update and LateUpdate run
-  bool sequenced_ = false;      // has started a sequence or a delayed call: only then is there one to stop
+  bool invoked_ = false;        // has asked for a delayed call: only then is there one to cancel
 };
 
 }  // namespace engine
