@@ -27,9 +27,9 @@ public:
 class Waiter : public engine::Behaviour {
 public:
   static constexpr std::string_view kTypeName = "BenchWaiter";
-  engine::Sequence Loop() {
+  engine::Sequence Loop(double seconds = 0.05) {
     for (;;) {
-      co_await engine::Wait(0.05);
+      co_await engine::Wait(seconds);
       ++laps;
     }
   }
@@ -72,5 +72,43 @@ void BM_FrameOfSequences(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FrameOfSequences)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same, with waits of 0.05 to 2 seconds: a few end in each frame, as in a level.
+void BM_FrameOfStaggeredSequences(benchmark::State& state) {
+  engine::Runtime rt;
+  auto& object = rt.ActiveScene().CreateObject("Waiters");
+  const auto n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) {
+    auto& w = object.Add<Waiter>();
+    w.StartSequence("loop", w.Loop(0.05 + 0.05 * (i % 40)));
+  }
+  rt.Frame(1.0f / 60);
+  const long long before = allocations;
+  for (auto _ : state) rt.Frame(1.0f / 60);
+  ReportAllocations(state, before);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FrameOfStaggeredSequences)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Unloading a level whose behaviours each run a sequence: the teardown should grow with the
+// number of behaviours, not its square.
+void BM_UnloadSequencedLevel(benchmark::State& state) {
+  engine::Runtime rt;
+  const auto n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto& object = rt.ActiveScene().CreateObject("Waiters");
+    for (int i = 0; i < n; ++i) {
+      auto& w = object.Add<Waiter>();
+      w.StartSequence("loop", w.Loop());
+    }
+    rt.Frame(1.0f / 60);
+    state.ResumeTiming();
+    rt.ActiveScene().Unload();
+    rt.GetSequencer().Compact();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_UnloadSequencedLevel)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

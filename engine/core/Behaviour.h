@@ -95,17 +95,22 @@ private:
   // Whether the frame loop runs its steps; the same as IsActiveAndEnabled whenever the frame
   // looks, without reaching into the object.
   bool Live() const { return enabledCalled_ && !destroyPending_; }
+  // Kept equal to started_ && Live() by whatever sets those, so that the Update and
+  // LateUpdate loops test one byte.
+  void NoteState() { steps_ = started_ && Live(); }
 
   SceneObject* object_ = nullptr;
   Runtime* runtime_ = nullptr;  // the object's, which never changes
   Time* time_ = nullptr;        // the runtime's
   const TypeInfo* type_ = nullptr;
+  int firstSequence_ = -1;  // the sequencer's slot of its latest running sequence
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool destroyPending_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
-  bool sequenced_ = false;      // has started a sequence or a delayed call: only then is there one to stop
+  bool steps_ = false;          // started, enabled and not leaving: Update and LateUpdate run
+  bool invoked_ = false;        // has asked for a delayed call: only then is there one to cancel
 };
 
 }  // namespace engine

@@ -62,6 +62,20 @@ SceneObject* Runtime::FindWithTag(std::string_view tag) const {
   return kept_->FindWithTag(tag);
 }
 
+template <class Step>
+void Runtime::RunSteps(const std::vector<Behaviour*>& list, Step step) {
+  // The frame is bound by fetching each behaviour from memory: ask for the ones a few places
+  // ahead while this one runs.
+  constexpr std::size_t kAhead = 8;
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
+    Behaviour* b = list[i];
+    assert(b->steps_ == (b->started_ && b->IsActiveAndEnabled()));
+    if (b->steps_) step(*b);
+  }
+}
+
 void Runtime::Frame(float realSeconds) {
   const float real = std::clamp(realSeconds, 0.0f, Time::kMaxFrameTime);
   ++time_.frameCount;
@@ -83,40 +97,31 @@ void Runtime::Frame(float realSeconds) {
   }
   if (steps == Time::kMaxStepsPerFrame) fixedAccumulator_ = std::min<double>(fixedAccumulator_, Time::kFixedStep);
 
-  // 3. Start, then Update, in scene order. Behaviours added from here on wait for the next
-  // frame; a class with no step of its own is never visited.
-  starting_.clear();
-  updating_.clear();
-  lateUpdating_.clear();
-  for (Scene* scene : {active_.get(), kept_.get()}) {
-    const Scene::FrameLists& lists = scene->FrameOrder();
-    starting_.insert(starting_.end(), lists.start.begin(), lists.start.end());
-    updating_.insert(updating_.end(), lists.update.begin(), lists.update.end());
-    lateUpdating_.insert(lateUpdating_.end(), lists.lateUpdate.begin(), lists.lateUpdate.end());
+  // 3. Start, then Update, in scene order. The lists are read in place: a scene rebuilds them
+  // only here, when its tree changed, so behaviours added from here on wait for the next
+  // frame, and destroyed ones stay listed (and skipped) until the frame's end. A class with no
+  // step of its own is never visited.
+  Scene* const scenes[] = {active_.get(), kept_.get()};
+  const Scene::FrameLists* lists[] = {&scenes[0]->FrameOrder(), &scenes[1]->FrameOrder()};
+  if (!lists[0]->start.empty() || !lists[1]->start.empty()) {
+    for (const Scene::FrameLists* l : lists)
+      for (Behaviour* b : l->start)
+        if (!b->started_ && b->IsActiveAndEnabled()) {
+          b->started_ = true;
+          b->NoteState();
+          b->Start();
+        }
+    scenes[0]->DropStarted();
+    scenes[1]->DropStarted();
   }
-  if (!starting_.empty()) {
-    for (Behaviour* b : starting_)
-      if (!b->started_ && b->IsActiveAndEnabled()) {
-        b->started_ = true;
-        b->Start();
-      }
-    active_->DropStarted();
-    kept_->DropStarted();
-  }
-  for (Behaviour* b : updating_) {
-    assert(b->Live() == b->IsActiveAndEnabled());
-    if (b->started_ && b->Live()) b->Update();
-  }
+  for (const Scene::FrameLists* l : lists) RunSteps(l->update, [](Behaviour& b) { b.Update(); });
 
   // 4. Delayed calls, then sequences.
   sequencer_.RunDueCalls();
   sequencer_.ResumeDue();
 
   // 5. Late updates, then end-of-frame waits.
-  for (Behaviour* b : lateUpdating_) {
-    assert(b->Live() == b->IsActiveAndEnabled());
-    if (b->started_ && b->Live()) b->LateUpdate();
-  }
+  for (const Scene::FrameLists* l : lists) RunSteps(l->lateUpdate, [](Behaviour& b) { b.LateUpdate(); });
   sequencer_.ResumeEndOfFrame();
 
   // 6. Destruction, then a requested scene load.

@@ -105,8 +105,9 @@ public:
   void ReplaceActiveScene(const std::string& name, int buildIndex, const SceneSource& source);
 
 private:
-  void UpdatePass(Scene& scene, bool late);
-  void StartPass(Scene& scene);
+  // Update or LateUpdate of the behaviours of one list that are started and live.
+  template <class Step>
+  static void RunSteps(const std::vector<Behaviour*>& list, Step step);
 
   Log log_;
   AppInfo app_;
@@ -124,7 +125,6 @@ private:
   std::vector<std::function<void()>> inputHooks_;
   std::vector<std::function<void(float)>> fixedHooks_;
   std::map<std::type_index, std::shared_ptr<void>> services_;
-  std::vector<Behaviour*> starting_, updating_, lateUpdating_;  // this frame's, kept for their capacity
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
 };

@@ -154,6 +154,7 @@ void Scene::Activate(Behaviour& b) {
   }
   if (b.enabled_ && !b.enabledCalled_ && b.object_->ActiveInHierarchy() && !b.destroyPending_) {
     b.enabledCalled_ = true;
+    b.NoteState();
     b.OnEnable();
   }
 }
@@ -161,6 +162,7 @@ void Scene::Activate(Behaviour& b) {
 void Scene::Deactivate(Behaviour& b) {
   if (!b.enabledCalled_) return;
   b.enabledCalled_ = false;
+  b.NoteState();
   runtime_.GetSequencer().StopAll(b);
   b.OnDisable();
 }

@@ -150,7 +150,10 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
 void SceneObject::Destroy() {
   if (destroyPending_) return;
   destroyPending_ = true;
-  for (auto& c : components_) c->destroyPending_ = true;
+  for (auto& c : components_) {
+    c->destroyPending_ = true;
+    c->NoteState();
+  }
   for (auto& child : children_) child->Destroy();
   scene_->NoteDestroyRequest();
 }
@@ -158,6 +161,7 @@ void SceneObject::Destroy() {
 void SceneObject::DestroyComponent(Behaviour& component) {
   if (component.object_ != this || component.destroyPending_) return;
   component.destroyPending_ = true;
+  component.NoteState();
   scene_->NoteDestroyRequest();
 }
 

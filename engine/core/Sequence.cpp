@@ -107,28 +107,23 @@ void Sequence::promise_type::operator delete(void* frame, std::size_t size) noex
     ::operator delete(frame);
 }
 
-void WaitAwaiter::await_suspend(Sequence::Handle h) {
-  h.promise().sequencer->Suspend(h.promise(), kind, seconds, std::move(predicate));
-}
-
 Sequencer::Sequencer(const Time& time, Log& log) : time_(time), log_(log) {
   // Room for what a level runs at once, so that its steady frames do not grow the lists.
-  running_.reserve(256);
+  MakeRoom(256);
   calls_.reserve(256);
 }
 
 Sequencer::~Sequencer() {
   for (auto& r : running_)
     if (r.handle) r.handle.destroy();
+  for (auto h : ended_) h.destroy();
 }
 
-void Sequencer::Suspend(Sequence::promise_type& p, WaitKind kind, double seconds, std::function<bool()>&& predicate) {
-  p.wait = kind;
-  p.frame = time_.frameCount;
-  p.serial = serial_;
-  if (predicate || p.predicate) p.predicate = std::move(predicate);
-  if (kind == WaitKind::Scaled) p.until = time_.time + seconds;
-  if (kind == WaitKind::Realtime) p.until = time_.unscaledTime + seconds;
+void Sequencer::MakeRoom(std::size_t sequences) {
+  running_.reserve(sequences);
+  slots_.reserve(sequences);
+  free_.reserve(sequences);
+  ended_.reserve(sequences);
 }
 
 void Sequencer::Reserve(Sequence sample, std::size_t copies) {
@@ -137,7 +132,7 @@ void Sequencer::Reserve(Sequence sample, std::size_t copies) {
   const std::size_t size = h.promise().frameSize;
   h.destroy();
   if (kPoolFrames) Pool().Reserve(size, copies);
-  running_.reserve(running_.size() + copies);
+  MakeRoom(running_.size() + copies);
 }
 
 void Sequencer::Start(Behaviour& owner, std::string name, Sequence sequence) {
@@ -149,8 +144,27 @@ void Sequencer::Start(Behaviour& owner, std::string name, Sequence sequence) {
     return;
   }
   h.promise().sequencer = this;
-  owner.sequenced_ = true;
-  running_.emplace_back(&owner, std::move(name), h);
+  // Growing every list at once, here, keeps the frames that follow from growing them.
+  if (running_.size() == running_.capacity()) MakeRoom(2 * running_.size());
+  std::uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& s = slots_[slot];
+  s.index = running_.size();
+  s.name = std::move(name);
+  s.prevOfOwner = -1;
+  s.nextOfOwner = owner.firstSequence_;
+  if (s.nextOfOwner >= 0) slots_[static_cast<std::size_t>(s.nextOfOwner)].prevOfOwner = static_cast<int>(slot);
+  owner.firstSequence_ = static_cast<int>(slot);
+  Running& r = running_.emplace_back();
+  r.slot = slot;
+  r.owner = &owner;
+  r.handle = h;
   Resume(running_.size() - 1);
 }
 
@@ -165,24 +179,13 @@ inline void Sequencer::NoteWait(const Running& r) {
   }
 }
 
-void Sequencer::Resume(std::size_t index) {
+inline void Sequencer::Resume(std::size_t index) {
   Sequence::Handle h = running_[index].handle;
   ++resumeDepth_;
   h.resume();
   --resumeDepth_;
-  auto& p = h.promise();
-  if (p.failure) {
-    std::string what = "unknown error";
-    try {
-      std::rethrow_exception(p.failure);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
-    log_.Error("sequence \"" + running_[index].name + "\" failed: " + what);
-    p.failure = nullptr;
-    MarkStopped(running_[index]);
-  }
+  const auto& p = h.promise();
+  if (p.failure) return Failed(index);
   Running& r = running_[index];  // the array may have grown while it ran
   if (h.done()) MarkStopped(r);
   r.wait = p.wait;
@@ -193,28 +196,52 @@ void Sequencer::Resume(std::size_t index) {
   if (!r.stopped) NoteWait(r);
 }
 
+void Sequencer::Failed(std::size_t index) {
+  auto& p = running_[index].handle.promise();
+  std::string what = "unknown error";
+  try {
+    std::rethrow_exception(p.failure);
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  log_.Error("sequence \"" + slots_[running_[index].slot].name + "\" failed: " + what);
+  p.failure = nullptr;
+  MarkStopped(running_[index]);
+}
+
 void Sequencer::MarkStopped(Running& r) {
+  if (r.stopped) return;
   r.stopped = true;
   anyStopped_ = true;
+  Slot& s = slots_[r.slot];
+  if (s.prevOfOwner >= 0)
+    slots_[static_cast<std::size_t>(s.prevOfOwner)].nextOfOwner = s.nextOfOwner;
+  else
+    r.owner->firstSequence_ = s.nextOfOwner;
+  if (s.nextOfOwner >= 0) slots_[static_cast<std::size_t>(s.nextOfOwner)].prevOfOwner = s.prevOfOwner;
+  s.prevOfOwner = s.nextOfOwner = -1;
 }
 
 void Sequencer::Stop(const Behaviour& owner, std::string_view name) {
-  for (auto& r : running_)
-    if (r.owner == &owner && (name.empty() || r.name == name)) MarkStopped(r);
+  for (int i = owner.firstSequence_; i >= 0;) {
+    const Slot& s = slots_[static_cast<std::size_t>(i)];
+    i = s.nextOfOwner;
+    if (name.empty() || s.name == name) MarkStopped(running_[s.index]);
+  }
 }
 
 void Sequencer::StopAll(const Behaviour& owner) {
-  if (!owner.sequenced_) return;  // most behaviours never start one: a level unloads without scanning for them
-  for (auto& r : running_)
-    if (r.owner == &owner) MarkStopped(r);
+  Stop(owner, {});
+  if (!owner.invoked_) return;  // most behaviours never ask for one: a level unloads without scanning for them
   for (auto& c : calls_)
     if (c.owner == &owner) c.cancelled = true;
 }
 
 int Sequencer::Count(const Behaviour& owner, std::string_view name) const {
   int n = 0;
-  for (const auto& r : running_)
-    if (!r.stopped && r.owner == &owner && (name.empty() || r.name == name)) ++n;
+  for (int i = owner.firstSequence_; i >= 0; i = slots_[static_cast<std::size_t>(i)].nextOfOwner)
+    if (name.empty() || slots_[static_cast<std::size_t>(i)].name == name) ++n;
   return n;
 }
 
@@ -228,7 +255,7 @@ void Sequencer::Invoke(Behaviour& owner, std::string op, double delay, double ra
     log_.Warning("delayed call of unknown operation " + owner.Type().name + "." + op);
     return;
   }
-  owner.sequenced_ = true;
+  owner.invoked_ = true;
   calls_.push_back({&owner, std::move(op), time_.time + std::max(0.0, delay), std::max(0.0, rate), time_.frameCount});
 }
 
@@ -324,11 +351,25 @@ void Sequencer::ResumeEndOfFrame() {
 void Sequencer::Compact() {
   if (resumeDepth_ > 0 || !anyStopped_) return;  // a running sequence's frame must live on
   anyStopped_ = false;
-  std::erase_if(running_, [](Running& r) {
-    if (!r.stopped) return false;
-    r.handle.destroy();
-    return true;
-  });
+  // Close the gaps, keeping start order, then free the frames: freeing runs the locals'
+  // destructors, which may start or stop sequences.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < running_.size(); ++i) {
+    Running& r = running_[i];
+    if (r.stopped) {
+      ended_.push_back(r.handle);
+      free_.push_back(r.slot);
+      continue;
+    }
+    if (kept != i) {
+      running_[kept] = r;
+      slots_[r.slot].index = kept;
+    }
+    ++kept;
+  }
+  running_.resize(kept);
+  for (std::size_t i = 0; i < ended_.size(); ++i) ended_[i].destroy();
+  ended_.clear();
 }
 
 }  // namespace engine

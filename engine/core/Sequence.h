@@ -1,6 +1,7 @@
 #pragma once
 // Timed sequences: C++20 coroutines owned by a behaviour, resumed by the run's sequencer.
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
@@ -9,12 +10,12 @@
 #include <vector>
 
 #include "engine/core/Coroutine.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
 class Behaviour;
 class Log;
-struct Time;
 class Sequencer;
 
 // The size of the coroutine frame allocated last on this thread.
@@ -71,9 +72,17 @@ private:
   Handle handle_;
 };
 
+// Waits for a time or a frame: what nearly every sequence does, so it carries no predicate.
 struct WaitAwaiter {
   WaitKind kind;
   double seconds = 0;
+
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+struct UntilAwaiter {
   std::function<bool()> predicate;
 
   bool await_ready() const noexcept { return false; }
@@ -82,14 +91,14 @@ struct WaitAwaiter {
 };
 
 // Resumes after `seconds` of scaled time (stretched by a small time scale, frozen at 0).
-inline WaitAwaiter Wait(double seconds) { return {WaitKind::Scaled, seconds, {}}; }
+inline WaitAwaiter Wait(double seconds) { return {WaitKind::Scaled, seconds}; }
 // Resumes after `seconds` of real time, whatever the time scale.
-inline WaitAwaiter WaitRealtime(double seconds) { return {WaitKind::Realtime, seconds, {}}; }
-inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, {}}; }
+inline WaitAwaiter WaitRealtime(double seconds) { return {WaitKind::Realtime, seconds}; }
+inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0}; }
 // Resumes after this frame's late updates.
-inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
+inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0}; }
 // Resumes on the first frame the predicate holds (checked once per frame).
-inline WaitAwaiter Until(std::function<bool()> predicate) { return {WaitKind::Until, 0, std::move(predicate)}; }
+inline UntilAwaiter Until(std::function<bool()> predicate) { return {std::move(predicate)}; }
 
 // Runs the sequences and delayed calls of a whole run.
 class Sequencer {
@@ -120,22 +129,36 @@ public:
   // Frees the frames of ended sequences; safe whenever no sequence is running.
   void Compact();
 
-  // Called by awaiters.
-  void Suspend(Sequence::promise_type& p, WaitKind kind, double seconds, std::function<bool()>&& predicate);
+  // Called by awaiters: notes the wait in the sequence's own frame, which is in cache.
+  void Suspend(Sequence::promise_type& p, WaitKind kind, double seconds) {
+    p.wait = kind;
+    p.frame = time_.frameCount;
+    p.serial = serial_;
+    if (kind != WaitKind::Until && p.predicate) p.predicate = nullptr;
+    if (kind == WaitKind::Scaled) p.until = time_.time + seconds;
+    if (kind == WaitKind::Realtime) p.until = time_.unscaledTime + seconds;
+  }
 
 private:
   // What a sequence waits for is copied here from its frame after each resume, so that the
-  // frame's scan reads one array and touches a coroutine frame only to resume it.
-  // What the frame's scan reads comes first, in one cache line.
+  // frame's scan reads one array, in start order, and touches a coroutine frame only to
+  // resume it. What the scan reads comes first.
   struct Running {
-    Running(Behaviour* o, std::string n, Sequence::Handle h) : owner(o), handle(h), name(std::move(n)) {}
     bool stopped = false;
     WaitKind wait = WaitKind::None;
+    std::uint32_t slot = 0;
     long long frame = 0;
     double until = 0;
-    Behaviour* owner;
+    Behaviour* owner = nullptr;
     Sequence::Handle handle;
     long long serial = 0;
+  };
+  // What stays put while the array above closes its gaps: where the sequence is in it, its
+  // owner's other sequences (linked from the owner, so that stopping them scans nothing),
+  // and its name. A slot is reused once its sequence is gone.
+  struct Slot {
+    std::size_t index = 0;
+    int prevOfOwner = -1, nextOfOwner = -1;
     std::string name;
   };
   struct Call {
@@ -147,7 +170,9 @@ private:
     bool cancelled = false;
   };
 
+  void MakeRoom(std::size_t sequences);
   void Resume(std::size_t index);
+  void Failed(std::size_t index);
   void MarkStopped(Running& r);
   bool IsDue(const Running& r) const;
   void NoteWait(const Running& r);
@@ -155,6 +180,9 @@ private:
   const Time& time_;
   Log& log_;
   std::vector<Running> running_;
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> free_;
+  std::vector<Sequence::Handle> ended_;  // frames to free once the array has closed up
   std::vector<Call> calls_;
   long long serial_ = 0;
   int resumeDepth_ = 0;
@@ -166,5 +194,14 @@ private:
   double nextRealtime_ = 0;
   bool anyEveryFrame_ = true;
 };
+
+inline void WaitAwaiter::await_suspend(Sequence::Handle h) const {
+  h.promise().sequencer->Suspend(h.promise(), kind, seconds);
+}
+
+inline void UntilAwaiter::await_suspend(Sequence::Handle h) {
+  h.promise().predicate = std::move(predicate);
+  h.promise().sequencer->Suspend(h.promise(), WaitKind::Until, 0);
+}
 
 }  // namespace engine

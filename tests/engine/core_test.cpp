@@ -272,6 +272,34 @@ TEST(Sequences, CopiesOfOneNameRunTogetherAndStopTogether) {
   EXPECT_EQ(s.scaledDone, 2);
 }
 
+// Owners' sequences lie interleaved in the sequencer: ending one owner's, and reusing their
+// room for new ones, leaves every other owner's counting, stopping and waits to itself.
+TEST(Sequences, EachOwnerCountsAndStopsOnlyItsOwn) {
+  Harness h;
+  auto& a = h.Add<Sequencer>("A");
+  auto& b = h.Add<Sequencer>("B");
+  auto& c = h.Add<Sequencer>("C");
+  for (Sequencer* s : {&a, &b, &c}) {
+    s->StartSequence("short", s->Scaled(0.5));
+    s->StartSequence("long", s->Scaled(1.0));
+  }
+  h.Find("B").Destroy();
+  h.Frame();
+  a.StartSequence("late", a.Scaled(0.5));
+  c.StopSequence("short");
+  EXPECT_EQ(a.RunningSequences(), 3);
+  EXPECT_EQ(c.RunningSequences(), 1);
+  EXPECT_EQ(c.RunningSequences("long"), 1);
+  h.Seconds(0.6);
+  EXPECT_EQ(a.scaledDone, 2) << "short and late";
+  EXPECT_EQ(c.scaledDone, 0);
+  a.StopSequence("long");
+  h.Seconds(0.6);
+  EXPECT_EQ(a.scaledDone, 2);
+  EXPECT_EQ(c.scaledDone, 1);
+  EXPECT_EQ(h.Rt().GetSequencer().RunningCount(), 0u);
+}
+
 TEST(Sequences, EndWhenDisabledDeactivatedOrDestroyed) {
   enum class How { Disable, DeactivateParent, Destroy, UnloadScene };
   for (How how : {How::Disable, How::DeactivateParent, How::Destroy, How::UnloadScene}) {
