@@ -9,8 +9,8 @@
 
 #include "engine/audio/Listener.h"
 #include "engine/core/Runtime.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/core/SceneObject.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/Image.h"
 #include "engine/ui/UiSystem.h"
 #include "game/garage/OrbitInput.h"
@@ -27,6 +27,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Taken while the program's statics are set up, before main: the start of the start-up figure.
+const Clock::time_point kProcessStart = Clock::now();
 
 // How hard it rains: the sky's rain objects that are on, the four-strength effect by its
 // heaviest strength on.
@@ -48,7 +51,8 @@ float RainStrength(engine::Runtime& runtime) {
   return strength;
 }
 
-void PrintStats(const std::vector<double>& frames, const std::vector<double>& updates) {
+void PrintStats(const std::vector<double>& frames, const std::vector<double>& updates, double startupMs) {
+  if (startupMs >= 0) std::printf("Start to first frame:      %.1f ms\n", startupMs);
   if (frames.empty()) return;
   auto figures = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -229,9 +233,13 @@ void FrameStep::Run(const backends::InputFrame& input, int width, int height, do
   }
 }
 
+void FrameStep::Presented() {
+  if (startupMs_ < 0) startupMs_ = Ms(Clock::now() - kProcessStart);
+}
+
 int FrameStep::Finish() {
   runtime_.GetPrefs().Save();
-  if (options_.frameStats) PrintStats(frameTimes_, updateTimes_);
+  if (options_.frameStats) PrintStats(frameTimes_, updateTimes_, startupMs_);
   return exitCode_;
 }
 
