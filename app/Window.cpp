@@ -92,9 +92,8 @@ int RunWindow(const GameOptions& game, const WindowRunOptions& options, const He
   int code = 0;
   OpenWindow parts = Open(options, code);  // before the store is opened: no display, nothing touched
   if (!parts.window) return code;
-  GameOptions decoding = game;
-  decoding.decodeMediaAtLoad = true;  // what the window draws and plays, decoded before its first frame
-  auto runtime = MakeGameRuntime(decoding);
+  // Pictures and sounds are decoded when first drawn or played, not all before the first frame.
+  auto runtime = MakeGameRuntime(game);
   std::string why;
   if (!OpenFirstScene(*runtime, options.load, why)) {
     std::fprintf(stderr, "busline: cannot open %s: %s\n", options.load.value_or("the first scene").c_str(),
@@ -163,6 +162,7 @@ int Loop(engine::Runtime& runtime, OpenWindow& parts, const WindowRunOptions& op
     step.Run(input, width, height, measured);
     if (step.ScreenshotTaken()) break;
     window->Swap();
+    step.Presented();
     if (paced && step.Frames() > 1 && pacing.Measured(measured))
       runtime.GetLog().Write(engine::LogLevel::Info,
                              "window: frames come faster than 60 a second; the loop keeps 60 frames a second");

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "backends/gles/Meshes.h"
+#include "backends/gles/MipLevels.h"
 #include "backends/gles/RendererImpl.h"
 #include "backends/gles/Shaders.h"
 #include "engine/core/Runtime.h"
@@ -212,7 +213,11 @@ bool Renderer::Impl::Init(std::string& error) {
   uiCoverageProgram = uiProgram ? CompileProgram(shaders::kUiVertex, shaders::kUiCoverageFragment, error) : 0;
   rainProgram = uiCoverageProgram ? CompileProgram(shaders::kRainVertex, shaders::kRainFragment, error) : 0;
   flatProgram = rainProgram ? CompileProgram(shaders::kFlatVertex, shaders::kFlatFragment, error) : 0;
-  if (!flatProgram) return false;
+  presentProgram = flatProgram ? CompileProgram(shaders::kPresentVertex, shaders::kPresentFragment, error) : 0;
+  if (!presentProgram) return false;
+  glUseProgram(presentProgram);
+  glUniform1i(glGetUniformLocation(presentProgram, "uTex"), 0);
+  presentRatio = glGetUniformLocation(presentProgram, "uRatio");
 
   glGenBuffers(1, &instanceVbo);
   // Every primitive is built once.
@@ -352,9 +357,11 @@ bool Renderer::Impl::Init(std::string& error) {
 GLuint Renderer::Impl::TextureFor(engine::Texture* texture, bool mipmapped) {
   if (!texture) return whiteTexture;
   if (texture->renderTarget) return TargetFor(*texture).color;
-  // Read by a run that drew nothing until now; a picture that does not decode is drawn white,
-  // as any picture without pixels (the content check reports the file).
-  if (texture->undecoded) engine::DecodePixels(*texture);
+  // Decoded on its first draw; a picture that does not decode is drawn white, as any picture
+  // without pixels, and told once (the content check reports the file too).
+  if (texture->undecoded)
+    if (const std::string why = engine::DecodePixels(*texture); !why.empty())
+      std::fprintf(stderr, "busline: renderer: cannot use %s: %s\n", texture->source.c_str(), why.c_str());
   const bool valid = texture->width > 0 && texture->height > 0 && texture->width <= 8192 && texture->height <= 8192 &&
                      texture->pixels.size() ==
                          static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4;
@@ -364,7 +371,7 @@ GLuint Renderer::Impl::TextureFor(engine::Texture* texture, bool mipmapped) {
       entry.width == texture->width && entry.height == texture->height && entry.revision == texture->revision) {
     if (mipmapped && !entry.mipmapped) {  // first drawn by the interface, now by the scene
       glBindTexture(GL_TEXTURE_2D, entry.name);
-      glGenerateMipmap(GL_TEXTURE_2D);
+      UploadMipLevels(*texture);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       entry.mipmapped = true;
     }
@@ -376,7 +383,7 @@ GLuint Renderer::Impl::TextureFor(engine::Texture* texture, bool mipmapped) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                texture->pixels.data());
-  if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+  if (mipmapped) UploadMipLevels(*texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -388,6 +395,23 @@ GLuint Renderer::Impl::TextureFor(engine::Texture* texture, bool mipmapped) {
   entry.revision = texture->revision;
   entry.mipmapped = mipmapped;
   return entry.name;
+}
+
+// Levels 1 and below of the bound texture, each halved from the one above it.
+void Renderer::Impl::UploadMipLevels(const engine::Texture& texture) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const std::uint8_t* above = texture.pixels.data();
+  int width = texture.width, height = texture.height;
+  const int count = MipCount(width, height);
+  for (int level = 1; level < count; ++level) {
+    MipLevel& next = mipScratch[level % 2];
+    HalveInto(width, height, above, next);
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, next.width, next.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 next.pixels.data());
+    above = next.pixels.data();
+    width = next.width;
+    height = next.height;
+  }
 }
 
 GpuTarget& Renderer::Impl::TargetFor(const engine::Texture& texture) {
@@ -610,15 +634,17 @@ void Renderer::Impl::EnsureSceneTarget(int width, int height) {
   if (sceneFbo && sceneWidth == width && sceneHeight == height) return;
   if (!sceneFbo) {
     glGenFramebuffers(1, &sceneFbo);
-    glGenRenderbuffers(1, &sceneColor);
+    glGenTextures(1, &sceneColor);
     glGenRenderbuffers(1, &sceneDepth);
   }
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindTexture(GL_TEXTURE_2D, sceneColor);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
   sceneWidth = width;
   sceneHeight = height;
@@ -676,12 +702,24 @@ void Renderer::Impl::DrawScene(engine::Runtime& runtime, const FrameExtras& extr
   glDisable(GL_SCISSOR_TEST);
 
   if (scaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // Each scene pixel repeated: a filtered scale-up costs the software rasteriser a quarter more,
     // and the interface drawn over it keeps its own sharpness either way.
-    glBlitFramebuffer(0, 0, targetW, targetH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glUseProgram(presentProgram);
+    glUniform2f(presentRatio, static_cast<float>(targetW) / static_cast<float>(width),
+                static_cast<float>(targetH) / static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glBindVertexArray(flatVao);  // no attribute is read
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "backends/gles/GlMath.h"
 #include "backends/gles/GlesRenderer.h"
+#include "backends/gles/MipLevels.h"
 #include "backends/gles/Text.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -39,7 +40,7 @@ struct GpuTexture {
   std::size_t size = 0;
   int width = 0, height = 0;
   unsigned revision = 0;
-  bool mipmapped = false;  // built on the first draw that samples it from afar (never for the interface)
+  bool mipmapped = false;  // levels built on the first draw that samples it from afar (never for the interface)
 };
 
 // A camera's render target: its picture (sampled by the interface) and depth.
@@ -142,7 +143,9 @@ struct Renderer::Impl {
   RenderOptions options;
   bool ready = false;
 
-  GLuint shadowProgram = 0, skyProgram = 0, uiProgram = 0, uiCoverageProgram = 0, rainProgram = 0, flatProgram = 0;
+  GLuint shadowProgram = 0, skyProgram = 0, uiProgram = 0, uiCoverageProgram = 0, rainProgram = 0, flatProgram = 0,
+         presentProgram = 0;
+  GLint presentRatio = -1;
   std::map<unsigned, LitProgram> litPrograms;  // compiled on first use
   std::set<unsigned> failedLit;                // variants that would not compile, told once
   LitFrame litFrame;
@@ -162,7 +165,7 @@ struct Renderer::Impl {
 
   GLuint shadowFbo = 0, shadowDepth = 0;
   int shadowSize = 0;
-  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // the colour a texture, the depth a renderbuffer
   int sceneWidth = 0, sceneHeight = 0;
 
   GLuint uiVao = 0, uiVbo = 0;
@@ -203,6 +206,8 @@ struct Renderer::Impl {
   // The picture on the GPU. Mip levels only for what the 3D scene draws: building them costs the
   // most of start-up on a software rasteriser, and the interface draws its pictures near 1:1.
   GLuint TextureFor(engine::Texture* texture, bool mipmapped = true);
+  void UploadMipLevels(const engine::Texture& texture);
+  MipLevel mipScratch[2];  // levels being built, kept for the next picture
   GpuTarget& TargetFor(const engine::Texture& texture);
   // The cameras that draw into pictures the interface shows (the mirrors).
   void DrawTargets(engine::Runtime& runtime, const FrameExtras& extras);
