@@ -74,7 +74,7 @@ void PrintStats(const std::vector<double>& frames, const std::vector<double>& up
     std::printf("Frames a second:           %.2f over %.2f s\n", static_cast<double>(frames.size() - 1) * 1000.0 / sum,
                 sum / 1000.0);
   }
-  std::printf("Game update per frame:     %s\n", figures(updates).c_str());
+  if (!updates.empty()) std::printf("Game update per frame:     %s\n", figures(updates).c_str());
 }
 
 bool WritePng(const engine::Texture& image, const std::string& path) {
@@ -209,7 +209,9 @@ void FrameStep::Run(const backends::InputFrame& input, int width, int height, do
 
   const auto updateStart = Clock::now();
   runtime_.Frame(static_cast<float>(real));
-  updateTimes_.push_back(Ms(Clock::now() - updateStart));
+  lastUpdateMs_ = Ms(Clock::now() - updateStart);
+  // Steady frames only: the first one starts every behaviour of the scene just built.
+  if (frames_ > 0) updateTimes_.push_back(lastUpdateMs_);
   ++frames_;
   gameSeconds_ += real;
 

@@ -43,7 +43,7 @@ public:
 
   bool ScreenshotTaken() const { return shotTaken_; }
   long long Frames() const { return frames_; }
-  double UpdateMilliseconds() const { return updateTimes_.empty() ? 0 : updateTimes_.back(); }
+  double UpdateMilliseconds() const { return lastUpdateMs_; }
 
 private:
   engine::Runtime& runtime_;
@@ -55,6 +55,7 @@ private:
   std::vector<double> frameTimes_, updateTimes_;
   std::chrono::steady_clock::time_point start_;
   double startupMs_ = -1;  // process start to the first frame on the screen
+  double lastUpdateMs_ = 0;
   float tilt_ = 0;
   long long frames_ = 0;
   double gameSeconds_ = 0;
