@@ -567,6 +567,15 @@ void Renderer::Impl::Collect(engine::Runtime& runtime) {
   canvases.clear();
   shownTargets.clear();
   sun = {};
+  // What each component is, by its class's table (one compare, where a chain of casts cost most
+  // of this walk over the city's 2,400 components).
+  static const engine::TypeInfo* const kMeshRenderer = &engine::TypeOf<engine::MeshRenderer>();
+  static const engine::TypeInfo* const kSpriteRenderer = &engine::TypeOf<engine::SpriteRenderer>();
+  static const engine::TypeInfo* const kCamera = &engine::TypeOf<engine::Camera>();
+  static const engine::TypeInfo* const kLight = &engine::TypeOf<engine::Light>();
+  static const engine::TypeInfo* const kMapRoad = &engine::TypeOf<packages::MapRoad>();
+  static const engine::TypeInfo* const kCanvas = &engine::TypeOf<engine::Canvas>();
+  static const engine::TypeInfo* const kRawImage = &engine::TypeOf<engine::RawImage>();
   struct Walker {
     Impl& self;
     void Visit(const engine::SceneObject& o, const Mat4& parent) {
@@ -576,7 +585,9 @@ void Renderer::Impl::Collect(engine::Runtime& runtime) {
       for (const auto& c : o.Components()) {
         const engine::Behaviour* b = c.get();
         if (!b->Enabled()) continue;
-        if (auto* mr = dynamic_cast<const engine::MeshRenderer*>(b)) {
+        const engine::TypeInfo* type = &b->Type();
+        if (type == kMeshRenderer) {
+          const auto* mr = static_cast<const engine::MeshRenderer*>(b);
           const engine::Vec3 sx = Column(world, 0), sy = Column(world, 1), sz = Column(world, 2);
           const float span = std::sqrt(engine::Dot(sx, sx) + engine::Dot(sy, sy) + engine::Dot(sz, sz));
           if (const engine::Mesh* mesh = mr->mesh) {
@@ -598,11 +609,14 @@ void Renderer::Impl::Collect(engine::Runtime& runtime) {
             self.items.push_back({world, self.PrimitiveShape(mr->primitive, size), mr->material, mr->color,
                                   Column(world, 3), 0.5f * span, mr->castShadows});
           }
-        } else if (auto* sr = dynamic_cast<const engine::SpriteRenderer*>(b)) {
+        } else if (type == kSpriteRenderer) {
+          const auto* sr = static_cast<const engine::SpriteRenderer*>(b);
           if (sr->sprite) self.sprites.push_back({world, sr->sprite, sr->color});
-        } else if (auto* cam = dynamic_cast<const engine::Camera*>(b)) {
+        } else if (type == kCamera) {
+          const auto* cam = static_cast<const engine::Camera*>(b);
           self.cameras.push_back({cam, t.Position(), t.Rotation(), o.Get<packages::MiniMap>(), self.cameras.size()});
-        } else if (auto* light = dynamic_cast<const engine::Light*>(b)) {
+        } else if (type == kLight) {
+          const auto* light = static_cast<const engine::Light*>(b);
           if (light->type == engine::LightType::Directional && !self.sun.present) {
             self.sun.present = true;
             self.sun.direction = engine::Normalized(t.Forward());
@@ -610,13 +624,15 @@ void Renderer::Impl::Collect(engine::Runtime& runtime) {
             self.sun.intensity = light->intensity;
             self.sun.shadows = light->shadows;
           }
-        } else if (auto* road = dynamic_cast<const packages::MapRoad*>(b)) {
+        } else if (type == kMapRoad) {
+          const auto* road = static_cast<const packages::MapRoad*>(b);
           RoadItem r{{}, road->width, road->color, road->layer, road->order};
           for (std::size_t i = 0; i < road->points.size(); ++i) r.points.push_back(world.Point(road->points[i]));
           self.roads.push_back(std::move(r));
-        } else if (auto* canvas = dynamic_cast<engine::Canvas*>(const_cast<engine::Behaviour*>(b))) {
-          self.canvases.push_back(canvas);
-        } else if (auto* raw = dynamic_cast<const engine::RawImage*>(b)) {
+        } else if (type == kCanvas) {
+          self.canvases.push_back(static_cast<engine::Canvas*>(const_cast<engine::Behaviour*>(b)));
+        } else if (type == kRawImage) {
+          const auto* raw = static_cast<const engine::RawImage*>(b);
           if (raw->texture && raw->texture->renderTarget) self.shownTargets.insert(raw->texture);
         }
       }

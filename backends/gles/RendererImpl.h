@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -180,7 +181,8 @@ struct Renderer::Impl {
     engine::Vec2 pen;  // after the last character, on its baseline
     float ascent, descent;
   };
-  std::map<const void*, LabelEnd> labelEnds;  // this frame's labels, for the text field's caret
+  const void* caretLabel = nullptr;  // the focused text field's label: the caret follows its end
+  std::optional<LabelEnd> caretEnd;  // where that label ended this frame
 
   GLuint rainVao = 0, rainVbo = 0;
   int rainStreaks = 0;
