@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <thread>
 
 #include "app/FramePacer.h"
@@ -40,6 +41,14 @@ struct OpenWindow {
   std::string quality;
 };
 
+int NoWindow(const std::string& why) {
+  std::fprintf(stderr,
+               "busline: cannot open the game window: %s.\n"
+               "  Without a display, run the game headless: busline --headless (see busline --help).\n",
+               why.c_str());
+  return 1;
+}
+
 // The window and its renderer, or none with a message printed and the exit code set.
 OpenWindow Open(const WindowRunOptions& options, int& code) {
   OpenWindow w;
@@ -56,11 +65,7 @@ OpenWindow Open(const WindowRunOptions& options, int& code) {
   std::string why;
   w.window = backends::sdl::SdlWindow::Open(wo, why);
   if (!w.window) {
-    std::fprintf(stderr,
-                 "busline: cannot open the game window: %s.\n"
-                 "  Without a display, run the game headless: busline --headless (see busline --help).\n",
-                 why.c_str());
-    code = 1;
+    code = NoWindow(why);
     return w;
   }
   if (options.quality.empty()) {
@@ -89,18 +94,33 @@ int Loop(engine::Runtime& runtime, OpenWindow& parts, const WindowRunOptions& op
 }  // namespace
 
 int RunWindow(const GameOptions& game, const WindowRunOptions& options, const HeadlessOptions& loop) {
-  int code = 0;
-  OpenWindow parts = Open(options, code);  // before the store is opened: no display, nothing touched
-  if (!parts.window) return code;
-  // Pictures and sounds are decoded when first drawn or played, not all before the first frame.
-  auto runtime = MakeGameRuntime(game);
+  // Without a display nothing is read or stored. With one, the game and its first scene are
+  // built while the window opens and its GL driver loads, each about a fifth of the start-up;
+  // the run is handed over whole before its first frame. Pictures and sounds are decoded when
+  // first drawn or played.
   std::string why;
-  if (!OpenFirstScene(*runtime, options.load, why)) {
+  if (!backends::sdl::SdlWindow::FindDisplay(why)) return NoWindow(why);
+  struct Built {
+    std::unique_ptr<engine::Runtime> runtime;
+    bool opened = false;
+    std::string why;
+  };
+  std::future<Built> building = std::async(std::launch::async, [&game, &options] {
+    Built b;
+    b.runtime = MakeGameRuntime(game);
+    b.opened = OpenFirstScene(*b.runtime, options.load, b.why);
+    return b;
+  });
+  int code = 0;
+  OpenWindow parts = Open(options, code);
+  Built built = building.get();
+  if (!parts.window) return code;
+  if (!built.opened) {
     std::fprintf(stderr, "busline: cannot open %s: %s\n", options.load.value_or("the first scene").c_str(),
-                 why.c_str());
+                 built.why.c_str());
     return 1;
   }
-  return Loop(*runtime, parts, options, loop);
+  return Loop(*built.runtime, parts, options, loop);
 }
 
 int ShowWindow(engine::Runtime& runtime, const WindowRunOptions& options, const HeadlessOptions& loop) {
