@@ -181,6 +181,18 @@ struct Renderer::Impl {
     engine::Vec2 pen;  // after the last character, on its baseline
     float ascent, descent;
   };
+  // Each label's glyphs as last laid out, kept while its text, place, font and size stay (most
+  // labels change seldom); one a label drawn in the last few seconds.
+  struct LaidOut {
+    std::string text;
+    engine::Rect rect;
+    const FontAtlas* font = nullptr;
+    engine::TextAlignment alignment{};
+    std::vector<GlyphQuad> quads;
+    engine::Vec2 end;
+    unsigned long long frame = 0;  // last drawn
+  };
+  std::unordered_map<const void*, LaidOut> laidOut;
   const void* caretLabel = nullptr;  // the focused text field's label: the caret follows its end
   std::optional<LabelEnd> caretEnd;  // where that label ended this frame
 

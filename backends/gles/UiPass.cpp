@@ -33,6 +33,16 @@ UiInk InkFor(const engine::Texture* texture, float sSpan, float tSpan, const eng
   return std::max(across, up) > 2 ? UiInk::ShrunkPicture : UiInk::Picture;
 }
 
+// The object's first component of exactly this class, as SceneObject::Get finds it, by the
+// class table instead of a cast per component.
+template <class T>
+const T* FirstOf(const engine::SceneObject& o) {
+  static const engine::TypeInfo* const type = &engine::TypeOf<T>();
+  for (const auto& c : o.Components())
+    if (&c->Type() == type && !c->IsDestroyPending()) return static_cast<const T*>(c.get());
+  return nullptr;
+}
+
 }  // namespace
 
 void Renderer::Impl::FlushUi() {
@@ -88,18 +98,39 @@ void Renderer::Impl::UiText(const std::string& fontFile, int pixelSize, std::str
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
-  const engine::Vec2 end = LayoutText(*font, text, rect, alignment, [&](const GlyphQuad& q) {
+  auto draw = [&](const GlyphQuad& q) {
     UiQuad({q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, color, font->texture, UiInk::Coverage, q.s0, q.t1, q.s1, q.t0);
-  });
+  };
+  engine::Vec2 end;
+  if (!key) {
+    end = LayoutText(*font, text, rect, alignment, draw);
+  } else {
+    // The entry is matched on everything the layout reads, so a new label at a freed one's
+    // address never shows the old glyphs.
+    LaidOut& l = laidOut[key];
+    if (l.font != font || l.rect != rect || l.alignment != alignment || l.text != text) {
+      l.text.assign(text);
+      l.rect = rect;
+      l.font = font;
+      l.alignment = alignment;
+      l.quads.clear();
+      l.end = LayoutText(*font, text, rect, alignment, [&](const GlyphQuad& q) { l.quads.push_back(q); });
+    }
+    l.frame = frame;
+    for (const GlyphQuad& q : l.quads) draw(q);
+    end = l.end;
+  }
   if (key && key == caretLabel) caretEnd = LabelEnd{end, font->ascent, font->descent};
 }
 
 void Renderer::Impl::DrawUiObject(const engine::SceneObject& o, const engine::Rect& rect, float scale) {
-  const engine::UiRect* uiRect = o.Get<engine::UiRect>();
+  const engine::UiRect* uiRect = FirstOf<engine::UiRect>(o);
   const engine::Vec2 pivot =
       uiRect ? engine::Vec2{rect.x + rect.width * uiRect->pivot.x, rect.y + rect.height * uiRect->pivot.y}
              : engine::Vec2{rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
-  const float angle = engine::WrapAngle(o.GetTransform().LocalEulerAngles().z);
+  const engine::Quat turn = o.GetTransform().LocalRotation();
+  const bool upright = turn.x == 0 && turn.y == 0 && turn.z == 0;  // most of the interface: no angles to work out
+  const float angle = upright ? 0.0f : engine::WrapAngle(o.GetTransform().LocalEulerAngles().z);
   static const engine::TypeInfo* const kImage = &engine::TypeOf<engine::Image>();
   static const engine::TypeInfo* const kRawImage = &engine::TypeOf<engine::RawImage>();
   static const engine::TypeInfo* const kTextLabel = &engine::TypeOf<engine::TextLabel>();
@@ -146,7 +177,8 @@ void Renderer::Impl::DrawUiObject(const engine::SceneObject& o, const engine::Re
   for (std::size_t i = 0; i < o.ChildCount(); ++i) {
     const engine::SceneObject& child = o.Child(i);
     if (!child.ActiveInHierarchy() || child.IsDestroyPending()) continue;
-    if (const engine::Canvas* nested = child.Get<engine::Canvas>(); nested && nested->Enabled()) continue;  // own turn
+    if (const engine::Canvas* nested = FirstOf<engine::Canvas>(child); nested && nested->Enabled())
+      continue;  // own turn
     DrawUiObject(child, engine::ChildRect(child, rect, scale), scale);
   }
 }
@@ -230,6 +262,8 @@ void Renderer::Impl::DrawUi(engine::Runtime& runtime, const FrameExtras& extras,
   const engine::TextInput* focused = engine::UiSystem::Of(runtime).Focused();
   caretLabel = focused ? focused->textLabel : nullptr;
   caretEnd.reset();
+  if (frame % 600 == 0)  // labels gone with their scene or panel
+    std::erase_if(laidOut, [&](const auto& entry) { return entry.second.frame + 600 < frame; });
   // Labels without a font of their own and the window's boxes use the run's first font by name:
   // the content's, so the text is there wherever the content is (a browser has no system fonts).
   const engine::Font* fallback = runtime.GetAssets().First<engine::Font>();
