@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "app/FramePacer.h"
@@ -89,7 +90,10 @@ OpenWindow Open(const WindowRunOptions& options, int& code) {
   return w;
 }
 
-int Loop(engine::Runtime& runtime, OpenWindow& parts, const WindowRunOptions& options, const HeadlessOptions& loop);
+// `sound`: the desktop's sound device as already opened (null when there is none); opened here when not given.
+using OpenedSound = std::optional<std::unique_ptr<engine::AudioDevice>>;
+int Loop(engine::Runtime& runtime, OpenWindow& parts, const WindowRunOptions& options, const HeadlessOptions& loop,
+         OpenedSound sound = std::nullopt);
 
 }  // namespace
 
@@ -104,11 +108,13 @@ int RunWindow(const GameOptions& game, const WindowRunOptions& options, const He
     std::unique_ptr<engine::Runtime> runtime;
     bool opened = false;
     std::string why;
+    OpenedSound sound;
   };
   std::future<Built> building = std::async(std::launch::async, [&game, &options] {
     Built b;
     b.runtime = MakeGameRuntime(game);
     b.opened = OpenFirstScene(*b.runtime, options.load, b.why);
+    if (b.opened) b.sound = backends::MakeOpenAlDevice(b.runtime->GetLog());
     return b;
   });
   int code = 0;
@@ -120,7 +126,7 @@ int RunWindow(const GameOptions& game, const WindowRunOptions& options, const He
                  built.why.c_str());
     return 1;
   }
-  return Loop(*built.runtime, parts, options, loop);
+  return Loop(*built.runtime, parts, options, loop, std::move(built.sound));
 }
 
 int ShowWindow(engine::Runtime& runtime, const WindowRunOptions& options, const HeadlessOptions& loop) {
@@ -132,12 +138,14 @@ int ShowWindow(engine::Runtime& runtime, const WindowRunOptions& options, const 
 
 namespace {
 
-int Loop(engine::Runtime& runtime, OpenWindow& parts, const WindowRunOptions& options, const HeadlessOptions& loop) {
+int Loop(engine::Runtime& runtime, OpenWindow& parts, const WindowRunOptions& options, const HeadlessOptions& loop,
+         OpenedSound sound) {
   backends::sdl::SdlWindow* window = parts.window.get();
   runtime.GetLog().Write(engine::LogLevel::Info, "window: " + window->Renderer() + ", quality " + parts.quality);
   packages::ShareBridge::Of(runtime).SetClipboard(std::make_unique<backends::sdl::SdlClipboard>());
   // Sound through the desktop's device; without one the run keeps its silent device.
-  engine::Listener::Of(runtime).SetDevice(backends::MakeOpenAlDevice(runtime.GetLog()));
+  if (!sound) sound = backends::MakeOpenAlDevice(runtime.GetLog());
+  engine::Listener::Of(runtime).SetDevice(std::move(*sound));
 
   engine::UiSystem& ui = engine::UiSystem::Of(runtime);
   FrameStep step(runtime, *parts.renderer, options, loop);

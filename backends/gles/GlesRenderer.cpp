@@ -165,6 +165,15 @@ GLuint CompileProgram(const char* vertex, const char* fragment, std::string& err
   return program;
 }
 
+GLuint LateProgram::Get() {
+  if (program || failed) return program;
+  std::string error;
+  program = CompileProgram(vertex, fragment, error);
+  failed = !program;
+  if (failed) std::fprintf(stderr, "busline: renderer: %s\n", error.c_str());
+  return program;
+}
+
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
@@ -207,13 +216,10 @@ bool Renderer::Impl::Init(std::string& error) {
   LitKey plain;
   plain.pixelNormals = options.quality == Quality::High;
   if (!CompileLit(plain, error)) return false;
-  shadowProgram = CompileProgram(shaders::kShadowVertex, shaders::kShadowFragment, error);
-  skyProgram = shadowProgram ? CompileProgram(shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
+  skyProgram = CompileProgram(shaders::kSkyVertex, shaders::kSkyFragment, error);
   uiProgram = skyProgram ? CompileProgram(shaders::kUiVertex, shaders::kUiFragment, error) : 0;
   uiCoverageProgram = uiProgram ? CompileProgram(shaders::kUiVertex, shaders::kUiCoverageFragment, error) : 0;
-  rainProgram = uiCoverageProgram ? CompileProgram(shaders::kRainVertex, shaders::kRainFragment, error) : 0;
-  flatProgram = rainProgram ? CompileProgram(shaders::kFlatVertex, shaders::kFlatFragment, error) : 0;
-  presentProgram = flatProgram ? CompileProgram(shaders::kPresentVertex, shaders::kPresentFragment, error) : 0;
+  presentProgram = uiCoverageProgram ? CompileProgram(shaders::kPresentVertex, shaders::kPresentFragment, error) : 0;
   if (!presentProgram) return false;
   glUseProgram(presentProgram);
   glUniform1i(glGetUniformLocation(presentProgram, "uTex"), 0);
@@ -753,6 +759,8 @@ void Renderer::Impl::DrawInsets(engine::Runtime& runtime, const FrameExtras& ext
 
 bool Renderer::Impl::ShadowPass(const CameraItem& cam, Mat4& lightViewProj) {
   if (shadowSize <= 0 || !sun.present || sun.shadows == engine::LightShadows::None || sun.intensity <= 0) return false;
+  const GLuint shadow = shadowProgram.Get();
+  if (!shadow) return false;
   const float reach = options.quality == Quality::High ? 45.0f : 32.0f;  // half the side of the shadowed square
   const engine::Vec3 forward = cam.rotation * engine::Vec3{0, 0, 1};
   engine::Vec3 focus = cam.position + forward * (reach * 0.6f);
@@ -779,8 +787,8 @@ bool Renderer::Impl::ShadowPass(const CameraItem& cam, Mat4& lightViewProj) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
-  glUseProgram(shadowProgram);
-  glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProj"), 1, GL_FALSE, lightViewProj.data());
+  glUseProgram(shadow);
+  glUniformMatrix4fv(glGetUniformLocation(shadow, "uLightViewProj"), 1, GL_FALSE, lightViewProj.data());
   // One draw per shape: the casters in the light's view, grouped.
   instances.clear();
   std::vector<std::vector<const MeshItem*>> byShape(meshes.size());
@@ -1022,17 +1030,18 @@ void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam,
   }
 
   // Rain around the eye.
-  if (extras.rain > 0.001f && rainStreaks > 0) {
+  const GLuint rain = extras.rain > 0.001f && rainStreaks > 0 ? rainProgram.Get() : 0;
+  if (rain) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glUseProgram(rainProgram);
-    glUniformMatrix4fv(glGetUniformLocation(rainProgram, "uViewProj"), 1, GL_FALSE, viewProj.data());
-    glUniform3f(glGetUniformLocation(rainProgram, "uEye"), cam.position.x, cam.position.y, cam.position.z);
-    glUniform1f(glGetUniformLocation(rainProgram, "uTime"), static_cast<float>(std::fmod(extras.realTime, 1000.0)));
-    glUniform1f(glGetUniformLocation(rainProgram, "uBox"), 12.0f);
-    glUniform4f(glGetUniformLocation(rainProgram, "uColor"), 0.75f, 0.8f, 0.9f, 0.45f);
+    glUseProgram(rain);
+    glUniformMatrix4fv(glGetUniformLocation(rain, "uViewProj"), 1, GL_FALSE, viewProj.data());
+    glUniform3f(glGetUniformLocation(rain, "uEye"), cam.position.x, cam.position.y, cam.position.z);
+    glUniform1f(glGetUniformLocation(rain, "uTime"), static_cast<float>(std::fmod(extras.realTime, 1000.0)));
+    glUniform1f(glGetUniformLocation(rain, "uBox"), 12.0f);
+    glUniform4f(glGetUniformLocation(rain, "uColor"), 0.75f, 0.8f, 0.9f, 0.45f);
     glBindVertexArray(rainVao);
     const int count = static_cast<int>(static_cast<float>(rainStreaks) * engine::Clamp01(extras.rain));
     glDrawArrays(GL_LINES, 0, count * 2);
@@ -1075,11 +1084,12 @@ void Renderer::Impl::DrawMiniMap(const CameraItem& cam, const Mat4& viewProj) {
     vertex(p - f * (size * 0.6f) + s * (size * 0.7f), marker);
     vertex(p - f * (size * 0.6f) - s * (size * 0.7f), marker);
   }
-  if (v.empty()) return;
+  const GLuint flat = v.empty() ? 0 : flatProgram.Get();
+  if (!flat) return;
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
-  glUseProgram(flatProgram);
-  glUniformMatrix4fv(glGetUniformLocation(flatProgram, "uViewProj"), 1, GL_FALSE, viewProj.data());
+  glUseProgram(flat);
+  glUniformMatrix4fv(glGetUniformLocation(flat, "uViewProj"), 1, GL_FALSE, viewProj.data());
   glBindVertexArray(flatVao);
   glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);

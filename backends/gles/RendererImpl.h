@@ -14,6 +14,7 @@
 #include "backends/gles/GlMath.h"
 #include "backends/gles/GlesRenderer.h"
 #include "backends/gles/MipLevels.h"
+#include "backends/gles/Shaders.h"
 #include "backends/gles/Text.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -140,12 +141,24 @@ struct UiVertex {
   float x, y, u, v, r, g, b, a;
 };
 
+// A program compiled when first drawn with; 0, told once, when it does not compile.
+struct LateProgram {
+  const char* vertex;
+  const char* fragment;
+  GLuint program = 0;
+  bool failed = false;
+  GLuint Get();
+};
+
 struct Renderer::Impl {
   RenderOptions options;
   bool ready = false;
 
-  GLuint shadowProgram = 0, skyProgram = 0, uiProgram = 0, uiCoverageProgram = 0, rainProgram = 0, flatProgram = 0,
-         presentProgram = 0;
+  GLuint skyProgram = 0, uiProgram = 0, uiCoverageProgram = 0, presentProgram = 0;
+  // What only some scenes or qualities draw, compiled on first use rather than before the first frame.
+  LateProgram shadowProgram{shaders::kShadowVertex, shaders::kShadowFragment};
+  LateProgram rainProgram{shaders::kRainVertex, shaders::kRainFragment};
+  LateProgram flatProgram{shaders::kFlatVertex, shaders::kFlatFragment};
   GLint presentRatio = -1;
   std::map<unsigned, LitProgram> litPrograms;  // compiled on first use
   std::set<unsigned> failedLit;                // variants that would not compile, told once
