@@ -28,6 +28,9 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// Taken while the program's statics are set up, before main: the start of the start-up figure.
+const Clock::time_point kProcessStart = Clock::now();
+
 // How hard it rains: the sky's rain objects that are on, the four-strength effect by its
 // heaviest strength on.
 float RainStrength(engine::Runtime& runtime) {
@@ -48,7 +51,8 @@ float RainStrength(engine::Runtime& runtime) {
   return strength;
 }
 
-void PrintStats(const std::vector<double>& frames, const std::vector<double>& updates) {
+void PrintStats(const std::vector<double>& frames, const std::vector<double>& updates, double startupMs) {
+  if (startupMs >= 0) std::printf("Start to first frame:      %.1f ms\n", startupMs);
   if (frames.empty()) return;
   auto figures = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -70,7 +74,7 @@ void PrintStats(const std::vector<double>& frames, const std::vector<double>& up
     std::printf("Frames a second:           %.2f over %.2f s\n", static_cast<double>(frames.size() - 1) * 1000.0 / sum,
                 sum / 1000.0);
   }
-  std::printf("Game update per frame:     %s\n", figures(updates).c_str());
+  if (!updates.empty()) std::printf("Game update per frame:     %s\n", figures(updates).c_str());
 }
 
 bool WritePng(const engine::Texture& image, const std::string& path) {
@@ -211,7 +215,9 @@ void FrameStep::Run(const backends::InputFrame& input, int width, int height, do
 
   const auto updateStart = Clock::now();
   runtime_.Frame(static_cast<float>(real));
-  updateTimes_.push_back(Ms(Clock::now() - updateStart));
+  lastUpdateMs_ = Ms(Clock::now() - updateStart);
+  // Steady frames only: the first one starts every behaviour of the scene just built.
+  if (frames_ > 0) updateTimes_.push_back(lastUpdateMs_);
   ++frames_;
   gameSeconds_ += real;
 
@@ -235,9 +241,13 @@ void FrameStep::Run(const backends::InputFrame& input, int width, int height, do
   }
 }
 
+void FrameStep::Presented() {
+  if (startupMs_ < 0) startupMs_ = Ms(Clock::now() - kProcessStart);
+}
+
 int FrameStep::Finish() {
   runtime_.GetPrefs().Save();
-  if (options_.frameStats) PrintStats(frameTimes_, updateTimes_);
+  if (options_.frameStats) PrintStats(frameTimes_, updateTimes_, startupMs_);
   return exitCode_;
 }
 

@@ -35,13 +35,15 @@ public:
   void Run(const backends::InputFrame& input, int width, int height, double seconds);
   // After the last frame: saves progress, prints the frame figures when asked; the exit code.
   int Finish();
+  // The frame just drawn is on the screen (after the swap): the first one ends the start-up.
+  void Presented();
 
   // A renderer made anew (the browser's WebGL context came back after it was lost).
   void SetRenderer(backends::gles::Renderer& renderer) { renderer_ = &renderer; }
 
   bool ScreenshotTaken() const { return shotTaken_; }
   long long Frames() const { return frames_; }
-  double UpdateMilliseconds() const { return updateTimes_.empty() ? 0 : updateTimes_.back(); }
+  double UpdateMilliseconds() const { return lastUpdateMs_; }
 
 private:
   engine::Runtime& runtime_;
@@ -52,6 +54,8 @@ private:
   backends::gles::FrameExtras extras_;
   std::vector<double> frameTimes_, updateTimes_;
   std::chrono::steady_clock::time_point start_;
+  double startupMs_ = -1;  // process start to the first frame on the screen
+  double lastUpdateMs_ = 0;
   float tilt_ = 0;
   long long frames_ = 0;
   double gameSeconds_ = 0;

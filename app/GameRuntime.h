@@ -19,8 +19,8 @@ struct GameOptions {
   engine::Clock::Source clock;
   bool openLinks = true;  // hand links to the desktop's opener
   bool echoLog = true;
-  // Decode pictures and sounds as the content is read (a window and a sound device use them);
-  // otherwise only their sizes and lengths are read, and the files decoded on first need.
+  // Decode pictures and sounds as the content is read (the content check); otherwise only their
+  // sizes and lengths are read, and each file is decoded when first drawn or played.
   bool decodeMediaAtLoad = false;
 };
 

@@ -129,7 +129,6 @@ int main(int argc, char** argv) {
   auto g = std::make_unique<Game>();
   app::GameOptions gameOptions;
   gameOptions.contentDir = "/content";
-  gameOptions.decodeMediaAtLoad = true;
   g->runtime = app::MakeGameRuntime(gameOptions);
   engine::Runtime& runtime = *g->runtime;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
+#include <optional>
 #include <thread>
 
 #include "app/FramePacer.h"
@@ -40,6 +42,14 @@ struct OpenWindow {
   std::string quality;
 };
 
+int NoWindow(const std::string& why) {
+  std::fprintf(stderr,
+               "busline: cannot open the game window: %s.\n"
+               "  Without a display, run the game headless: busline --headless (see busline --help).\n",
+               why.c_str());
+  return 1;
+}
+
 // The window and its renderer, or none with a message printed and the exit code set.
 OpenWindow Open(const WindowRunOptions& options, int& code) {
   OpenWindow w;
@@ -56,11 +66,7 @@ OpenWindow Open(const WindowRunOptions& options, int& code) {
   std::string why;
   w.window = backends::sdl::SdlWindow::Open(wo, why);
   if (!w.window) {
-    std::fprintf(stderr,
-                 "busline: cannot open the game window: %s.\n"
-                 "  Without a display, run the game headless: busline --headless (see busline --help).\n",
-                 why.c_str());
-    code = 1;
+    code = NoWindow(why);
     return w;
   }
   if (options.quality.empty()) {
@@ -84,24 +90,43 @@ OpenWindow Open(const WindowRunOptions& options, int& code) {
   return w;
 }
 
-int Loop(engine::Runtime& runtime, OpenWindow& parts, const WindowRunOptions& options, const HeadlessOptions& loop);
+// `sound`: the desktop's sound device as already opened (null when there is none); opened here when not given.
+using OpenedSound = std::optional<std::unique_ptr<engine::AudioDevice>>;
+int Loop(engine::Runtime& runtime, OpenWindow& parts, const WindowRunOptions& options, const HeadlessOptions& loop,
+         OpenedSound sound = std::nullopt);
 
 }  // namespace
 
 int RunWindow(const GameOptions& game, const WindowRunOptions& options, const HeadlessOptions& loop) {
-  int code = 0;
-  OpenWindow parts = Open(options, code);  // before the store is opened: no display, nothing touched
-  if (!parts.window) return code;
-  GameOptions decoding = game;
-  decoding.decodeMediaAtLoad = true;  // what the window draws and plays, decoded before its first frame
-  auto runtime = MakeGameRuntime(decoding);
+  // Without a display nothing is read or stored. With one, the game and its first scene are
+  // built while the window opens and its GL driver loads, each about a fifth of the start-up;
+  // the run is handed over whole before its first frame. Pictures and sounds are decoded when
+  // first drawn or played.
   std::string why;
-  if (!OpenFirstScene(*runtime, options.load, why)) {
+  if (!backends::sdl::SdlWindow::FindDisplay(why)) return NoWindow(why);
+  struct Built {
+    std::unique_ptr<engine::Runtime> runtime;
+    bool opened = false;
+    std::string why;
+    OpenedSound sound;
+  };
+  std::future<Built> building = std::async(std::launch::async, [&game, &options] {
+    Built b;
+    b.runtime = MakeGameRuntime(game);
+    b.opened = OpenFirstScene(*b.runtime, options.load, b.why);
+    if (b.opened) b.sound = backends::MakeOpenAlDevice(b.runtime->GetLog());
+    return b;
+  });
+  int code = 0;
+  OpenWindow parts = Open(options, code);
+  Built built = building.get();
+  if (!parts.window) return code;
+  if (!built.opened) {
     std::fprintf(stderr, "busline: cannot open %s: %s\n", options.load.value_or("the first scene").c_str(),
-                 why.c_str());
+                 built.why.c_str());
     return 1;
   }
-  return Loop(*runtime, parts, options, loop);
+  return Loop(*built.runtime, parts, options, loop, std::move(built.sound));
 }
 
 int ShowWindow(engine::Runtime& runtime, const WindowRunOptions& options, const HeadlessOptions& loop) {
@@ -113,12 +138,14 @@ int ShowWindow(engine::Runtime& runtime, const WindowRunOptions& options, const 
 
 namespace {
 
-int Loop(engine::Runtime& runtime, OpenWindow& parts, const WindowRunOptions& options, const HeadlessOptions& loop) {
+int Loop(engine::Runtime& runtime, OpenWindow& parts, const WindowRunOptions& options, const HeadlessOptions& loop,
+         OpenedSound sound) {
   backends::sdl::SdlWindow* window = parts.window.get();
   runtime.GetLog().Write(engine::LogLevel::Info, "window: " + window->Renderer() + ", quality " + parts.quality);
   packages::ShareBridge::Of(runtime).SetClipboard(std::make_unique<backends::sdl::SdlClipboard>());
   // Sound through the desktop's device; without one the run keeps its silent device.
-  engine::Listener::Of(runtime).SetDevice(backends::MakeOpenAlDevice(runtime.GetLog()));
+  if (!sound) sound = backends::MakeOpenAlDevice(runtime.GetLog());
+  engine::Listener::Of(runtime).SetDevice(std::move(*sound));
 
   engine::UiSystem& ui = engine::UiSystem::Of(runtime);
   ui.SetDensity(options.density);
@@ -164,6 +191,7 @@ int Loop(engine::Runtime& runtime, OpenWindow& parts, const WindowRunOptions& op
     step.Run(input, width, height, measured);
     if (step.ScreenshotTaken()) break;
     window->Swap();
+    step.Presented();
     if (paced && step.Frames() > 1 && pacing.Measured(measured))
       runtime.GetLog().Write(engine::LogLevel::Info,
                              "window: frames come faster than 60 a second; the loop keeps 60 frames a second");

@@ -44,7 +44,7 @@ void PrintUsage() {
       "  --load SCENE         open this scene (a name, or a .scene.json file) instead of the main menu\n"
       "  --screenshot FILE    after --after seconds (default 1) of 1/60 s frames, write a PNG and exit;\n"
       "                       with --scenario the scenario's steps run first\n"
-      "  --frame-stats        print frame time figures at exit\n"
+      "  --frame-stats        print the start-up time and frame time figures at exit\n"
       "  --no-vsync           do not wait for the display between frames\n"
       "  --help               show this text");
 }

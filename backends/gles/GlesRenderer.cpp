@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "backends/gles/Meshes.h"
+#include "backends/gles/MipLevels.h"
 #include "backends/gles/RendererImpl.h"
 #include "backends/gles/Shaders.h"
 #include "engine/core/Runtime.h"
@@ -164,6 +165,15 @@ GLuint CompileProgram(const char* vertex, const char* fragment, std::string& err
   return program;
 }
 
+GLuint LateProgram::Get() {
+  if (program || failed) return program;
+  std::string error;
+  program = CompileProgram(vertex, fragment, error);
+  failed = !program;
+  if (failed) std::fprintf(stderr, "busline: renderer: %s\n", error.c_str());
+  return program;
+}
+
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
@@ -206,13 +216,14 @@ bool Renderer::Impl::Init(std::string& error) {
   LitKey plain;
   plain.pixelNormals = options.quality == Quality::High;
   if (!CompileLit(plain, error)) return false;
-  shadowProgram = CompileProgram(shaders::kShadowVertex, shaders::kShadowFragment, error);
-  skyProgram = shadowProgram ? CompileProgram(shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
+  skyProgram = CompileProgram(shaders::kSkyVertex, shaders::kSkyFragment, error);
   uiProgram = skyProgram ? CompileProgram(shaders::kUiVertex, shaders::kUiFragment, error) : 0;
   uiCoverageProgram = uiProgram ? CompileProgram(shaders::kUiVertex, shaders::kUiCoverageFragment, error) : 0;
-  rainProgram = uiCoverageProgram ? CompileProgram(shaders::kRainVertex, shaders::kRainFragment, error) : 0;
-  flatProgram = rainProgram ? CompileProgram(shaders::kFlatVertex, shaders::kFlatFragment, error) : 0;
-  if (!flatProgram) return false;
+  presentProgram = uiCoverageProgram ? CompileProgram(shaders::kPresentVertex, shaders::kPresentFragment, error) : 0;
+  if (!presentProgram) return false;
+  glUseProgram(presentProgram);
+  glUniform1i(glGetUniformLocation(presentProgram, "uTex"), 0);
+  presentRatio = glGetUniformLocation(presentProgram, "uRatio");
 
   glGenBuffers(1, &instanceVbo);
   // Every primitive is built once.
@@ -352,9 +363,11 @@ bool Renderer::Impl::Init(std::string& error) {
 GLuint Renderer::Impl::TextureFor(engine::Texture* texture, bool mipmapped) {
   if (!texture) return whiteTexture;
   if (texture->renderTarget) return TargetFor(*texture).color;
-  // Read by a run that drew nothing until now; a picture that does not decode is drawn white,
-  // as any picture without pixels (the content check reports the file).
-  if (texture->undecoded) engine::DecodePixels(*texture);
+  // Decoded on its first draw; a picture that does not decode is drawn white, as any picture
+  // without pixels, and told once (the content check reports the file too).
+  if (texture->undecoded)
+    if (const std::string why = engine::DecodePixels(*texture); !why.empty())
+      std::fprintf(stderr, "busline: renderer: cannot use %s: %s\n", texture->source.c_str(), why.c_str());
   const bool valid = texture->width > 0 && texture->height > 0 && texture->width <= 8192 && texture->height <= 8192 &&
                      texture->pixels.size() ==
                          static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4;
@@ -364,7 +377,7 @@ GLuint Renderer::Impl::TextureFor(engine::Texture* texture, bool mipmapped) {
       entry.width == texture->width && entry.height == texture->height && entry.revision == texture->revision) {
     if (mipmapped && !entry.mipmapped) {  // first drawn by the interface, now by the scene
       glBindTexture(GL_TEXTURE_2D, entry.name);
-      glGenerateMipmap(GL_TEXTURE_2D);
+      UploadMipLevels(*texture);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       entry.mipmapped = true;
     }
@@ -376,7 +389,7 @@ GLuint Renderer::Impl::TextureFor(engine::Texture* texture, bool mipmapped) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                texture->pixels.data());
-  if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+  if (mipmapped) UploadMipLevels(*texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -388,6 +401,23 @@ GLuint Renderer::Impl::TextureFor(engine::Texture* texture, bool mipmapped) {
   entry.revision = texture->revision;
   entry.mipmapped = mipmapped;
   return entry.name;
+}
+
+// Levels 1 and below of the bound texture, each halved from the one above it.
+void Renderer::Impl::UploadMipLevels(const engine::Texture& texture) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const std::uint8_t* above = texture.pixels.data();
+  int width = texture.width, height = texture.height;
+  const int count = MipCount(width, height);
+  for (int level = 1; level < count; ++level) {
+    MipLevel& next = mipScratch[level % 2];
+    HalveInto(width, height, above, next);
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, next.width, next.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 next.pixels.data());
+    above = next.pixels.data();
+    width = next.width;
+    height = next.height;
+  }
 }
 
 GpuTarget& Renderer::Impl::TargetFor(const engine::Texture& texture) {
@@ -543,6 +573,15 @@ void Renderer::Impl::Collect(engine::Runtime& runtime) {
   canvases.clear();
   shownTargets.clear();
   sun = {};
+  // What each component is, by its class's table (one compare, where a chain of casts cost most
+  // of this walk over the city's 2,400 components).
+  static const engine::TypeInfo* const kMeshRenderer = &engine::TypeOf<engine::MeshRenderer>();
+  static const engine::TypeInfo* const kSpriteRenderer = &engine::TypeOf<engine::SpriteRenderer>();
+  static const engine::TypeInfo* const kCamera = &engine::TypeOf<engine::Camera>();
+  static const engine::TypeInfo* const kLight = &engine::TypeOf<engine::Light>();
+  static const engine::TypeInfo* const kMapRoad = &engine::TypeOf<packages::MapRoad>();
+  static const engine::TypeInfo* const kCanvas = &engine::TypeOf<engine::Canvas>();
+  static const engine::TypeInfo* const kRawImage = &engine::TypeOf<engine::RawImage>();
   struct Walker {
     Impl& self;
     void Visit(const engine::SceneObject& o, const Mat4& parent) {
@@ -552,7 +591,9 @@ void Renderer::Impl::Collect(engine::Runtime& runtime) {
       for (const auto& c : o.Components()) {
         const engine::Behaviour* b = c.get();
         if (!b->Enabled()) continue;
-        if (auto* mr = dynamic_cast<const engine::MeshRenderer*>(b)) {
+        const engine::TypeInfo* type = &b->Type();
+        if (type == kMeshRenderer) {
+          const auto* mr = static_cast<const engine::MeshRenderer*>(b);
           const engine::Vec3 sx = Column(world, 0), sy = Column(world, 1), sz = Column(world, 2);
           const float span = std::sqrt(engine::Dot(sx, sx) + engine::Dot(sy, sy) + engine::Dot(sz, sz));
           if (const engine::Mesh* mesh = mr->mesh) {
@@ -574,11 +615,14 @@ void Renderer::Impl::Collect(engine::Runtime& runtime) {
             self.items.push_back({world, self.PrimitiveShape(mr->primitive, size), mr->material, mr->color,
                                   Column(world, 3), 0.5f * span, mr->castShadows});
           }
-        } else if (auto* sr = dynamic_cast<const engine::SpriteRenderer*>(b)) {
+        } else if (type == kSpriteRenderer) {
+          const auto* sr = static_cast<const engine::SpriteRenderer*>(b);
           if (sr->sprite) self.sprites.push_back({world, sr->sprite, sr->color});
-        } else if (auto* cam = dynamic_cast<const engine::Camera*>(b)) {
+        } else if (type == kCamera) {
+          const auto* cam = static_cast<const engine::Camera*>(b);
           self.cameras.push_back({cam, t.Position(), t.Rotation(), o.Get<packages::MiniMap>(), self.cameras.size()});
-        } else if (auto* light = dynamic_cast<const engine::Light*>(b)) {
+        } else if (type == kLight) {
+          const auto* light = static_cast<const engine::Light*>(b);
           if (light->type == engine::LightType::Directional && !self.sun.present) {
             self.sun.present = true;
             self.sun.direction = engine::Normalized(t.Forward());
@@ -586,13 +630,15 @@ void Renderer::Impl::Collect(engine::Runtime& runtime) {
             self.sun.intensity = light->intensity;
             self.sun.shadows = light->shadows;
           }
-        } else if (auto* road = dynamic_cast<const packages::MapRoad*>(b)) {
+        } else if (type == kMapRoad) {
+          const auto* road = static_cast<const packages::MapRoad*>(b);
           RoadItem r{{}, road->width, road->color, road->layer, road->order};
           for (std::size_t i = 0; i < road->points.size(); ++i) r.points.push_back(world.Point(road->points[i]));
           self.roads.push_back(std::move(r));
-        } else if (auto* canvas = dynamic_cast<engine::Canvas*>(const_cast<engine::Behaviour*>(b))) {
-          self.canvases.push_back(canvas);
-        } else if (auto* raw = dynamic_cast<const engine::RawImage*>(b)) {
+        } else if (type == kCanvas) {
+          self.canvases.push_back(static_cast<engine::Canvas*>(const_cast<engine::Behaviour*>(b)));
+        } else if (type == kRawImage) {
+          const auto* raw = static_cast<const engine::RawImage*>(b);
           if (raw->texture && raw->texture->renderTarget) self.shownTargets.insert(raw->texture);
         }
       }
@@ -610,15 +656,17 @@ void Renderer::Impl::EnsureSceneTarget(int width, int height) {
   if (sceneFbo && sceneWidth == width && sceneHeight == height) return;
   if (!sceneFbo) {
     glGenFramebuffers(1, &sceneFbo);
-    glGenRenderbuffers(1, &sceneColor);
+    glGenTextures(1, &sceneColor);
     glGenRenderbuffers(1, &sceneDepth);
   }
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindTexture(GL_TEXTURE_2D, sceneColor);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
   sceneWidth = width;
   sceneHeight = height;
@@ -676,12 +724,24 @@ void Renderer::Impl::DrawScene(engine::Runtime& runtime, const FrameExtras& extr
   glDisable(GL_SCISSOR_TEST);
 
   if (scaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // Each scene pixel repeated: a filtered scale-up costs the software rasteriser a quarter more,
     // and the interface drawn over it keeps its own sharpness either way.
-    glBlitFramebuffer(0, 0, targetW, targetH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glUseProgram(presentProgram);
+    glUniform2f(presentRatio, static_cast<float>(targetW) / static_cast<float>(width),
+                static_cast<float>(targetH) / static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glBindVertexArray(flatVao);  // no attribute is read
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
   }
 }
 
@@ -699,6 +759,8 @@ void Renderer::Impl::DrawInsets(engine::Runtime& runtime, const FrameExtras& ext
 
 bool Renderer::Impl::ShadowPass(const CameraItem& cam, Mat4& lightViewProj) {
   if (shadowSize <= 0 || !sun.present || sun.shadows == engine::LightShadows::None || sun.intensity <= 0) return false;
+  const GLuint shadow = shadowProgram.Get();
+  if (!shadow) return false;
   const float reach = options.quality == Quality::High ? 45.0f : 32.0f;  // half the side of the shadowed square
   const engine::Vec3 forward = cam.rotation * engine::Vec3{0, 0, 1};
   engine::Vec3 focus = cam.position + forward * (reach * 0.6f);
@@ -725,8 +787,8 @@ bool Renderer::Impl::ShadowPass(const CameraItem& cam, Mat4& lightViewProj) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
-  glUseProgram(shadowProgram);
-  glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProj"), 1, GL_FALSE, lightViewProj.data());
+  glUseProgram(shadow);
+  glUniformMatrix4fv(glGetUniformLocation(shadow, "uLightViewProj"), 1, GL_FALSE, lightViewProj.data());
   // One draw per shape: the casters in the light's view, grouped.
   instances.clear();
   std::vector<std::vector<const MeshItem*>> byShape(meshes.size());
@@ -968,17 +1030,18 @@ void Renderer::Impl::DrawCamera(engine::Runtime& runtime, const CameraItem& cam,
   }
 
   // Rain around the eye.
-  if (extras.rain > 0.001f && rainStreaks > 0) {
+  const GLuint rain = extras.rain > 0.001f && rainStreaks > 0 ? rainProgram.Get() : 0;
+  if (rain) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glUseProgram(rainProgram);
-    glUniformMatrix4fv(glGetUniformLocation(rainProgram, "uViewProj"), 1, GL_FALSE, viewProj.data());
-    glUniform3f(glGetUniformLocation(rainProgram, "uEye"), cam.position.x, cam.position.y, cam.position.z);
-    glUniform1f(glGetUniformLocation(rainProgram, "uTime"), static_cast<float>(std::fmod(extras.realTime, 1000.0)));
-    glUniform1f(glGetUniformLocation(rainProgram, "uBox"), 12.0f);
-    glUniform4f(glGetUniformLocation(rainProgram, "uColor"), 0.75f, 0.8f, 0.9f, 0.45f);
+    glUseProgram(rain);
+    glUniformMatrix4fv(glGetUniformLocation(rain, "uViewProj"), 1, GL_FALSE, viewProj.data());
+    glUniform3f(glGetUniformLocation(rain, "uEye"), cam.position.x, cam.position.y, cam.position.z);
+    glUniform1f(glGetUniformLocation(rain, "uTime"), static_cast<float>(std::fmod(extras.realTime, 1000.0)));
+    glUniform1f(glGetUniformLocation(rain, "uBox"), 12.0f);
+    glUniform4f(glGetUniformLocation(rain, "uColor"), 0.75f, 0.8f, 0.9f, 0.45f);
     glBindVertexArray(rainVao);
     const int count = static_cast<int>(static_cast<float>(rainStreaks) * engine::Clamp01(extras.rain));
     glDrawArrays(GL_LINES, 0, count * 2);
@@ -1021,11 +1084,12 @@ void Renderer::Impl::DrawMiniMap(const CameraItem& cam, const Mat4& viewProj) {
     vertex(p - f * (size * 0.6f) + s * (size * 0.7f), marker);
     vertex(p - f * (size * 0.6f) - s * (size * 0.7f), marker);
   }
-  if (v.empty()) return;
+  const GLuint flat = v.empty() ? 0 : flatProgram.Get();
+  if (!flat) return;
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
-  glUseProgram(flatProgram);
-  glUniformMatrix4fv(glGetUniformLocation(flatProgram, "uViewProj"), 1, GL_FALSE, viewProj.data());
+  glUseProgram(flat);
+  glUniformMatrix4fv(glGetUniformLocation(flat, "uViewProj"), 1, GL_FALSE, viewProj.data());
   glBindVertexArray(flatVao);
   glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -12,6 +13,8 @@
 
 #include "backends/gles/GlMath.h"
 #include "backends/gles/GlesRenderer.h"
+#include "backends/gles/MipLevels.h"
+#include "backends/gles/Shaders.h"
 #include "backends/gles/Text.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -39,7 +42,7 @@ struct GpuTexture {
   std::size_t size = 0;
   int width = 0, height = 0;
   unsigned revision = 0;
-  bool mipmapped = false;  // built on the first draw that samples it from afar (never for the interface)
+  bool mipmapped = false;  // levels built on the first draw that samples it from afar (never for the interface)
 };
 
 // A camera's render target: its picture (sampled by the interface) and depth.
@@ -138,11 +141,25 @@ struct UiVertex {
   float x, y, u, v, r, g, b, a;
 };
 
+// A program compiled when first drawn with; 0, told once, when it does not compile.
+struct LateProgram {
+  const char* vertex;
+  const char* fragment;
+  GLuint program = 0;
+  bool failed = false;
+  GLuint Get();
+};
+
 struct Renderer::Impl {
   RenderOptions options;
   bool ready = false;
 
-  GLuint shadowProgram = 0, skyProgram = 0, uiProgram = 0, uiCoverageProgram = 0, rainProgram = 0, flatProgram = 0;
+  GLuint skyProgram = 0, uiProgram = 0, uiCoverageProgram = 0, presentProgram = 0;
+  // What only some scenes or qualities draw, compiled on first use rather than before the first frame.
+  LateProgram shadowProgram{shaders::kShadowVertex, shaders::kShadowFragment};
+  LateProgram rainProgram{shaders::kRainVertex, shaders::kRainFragment};
+  LateProgram flatProgram{shaders::kFlatVertex, shaders::kFlatFragment};
+  GLint presentRatio = -1;
   std::map<unsigned, LitProgram> litPrograms;  // compiled on first use
   std::set<unsigned> failedLit;                // variants that would not compile, told once
   LitFrame litFrame;
@@ -162,7 +179,7 @@ struct Renderer::Impl {
 
   GLuint shadowFbo = 0, shadowDepth = 0;
   int shadowSize = 0;
-  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // the colour a texture, the depth a renderbuffer
   int sceneWidth = 0, sceneHeight = 0;
 
   GLuint uiVao = 0, uiVbo = 0;
@@ -177,7 +194,20 @@ struct Renderer::Impl {
     engine::Vec2 pen;  // after the last character, on its baseline
     float ascent, descent;
   };
-  std::map<const void*, LabelEnd> labelEnds;  // this frame's labels, for the text field's caret
+  // Each label's glyphs as last laid out, kept while its text, place, font and size stay (most
+  // labels change seldom); one a label drawn in the last few seconds.
+  struct LaidOut {
+    std::string text;
+    engine::Rect rect;
+    const FontAtlas* font = nullptr;
+    engine::TextAlignment alignment{};
+    std::vector<GlyphQuad> quads;
+    engine::Vec2 end;
+    unsigned long long frame = 0;  // last drawn
+  };
+  std::unordered_map<const void*, LaidOut> laidOut;
+  const void* caretLabel = nullptr;  // the focused text field's label: the caret follows its end
+  std::optional<LabelEnd> caretEnd;  // where that label ended this frame
 
   GLuint rainVao = 0, rainVbo = 0;
   int rainStreaks = 0;
@@ -203,6 +233,8 @@ struct Renderer::Impl {
   // The picture on the GPU. Mip levels only for what the 3D scene draws: building them costs the
   // most of start-up on a software rasteriser, and the interface draws its pictures near 1:1.
   GLuint TextureFor(engine::Texture* texture, bool mipmapped = true);
+  void UploadMipLevels(const engine::Texture& texture);
+  MipLevel mipScratch[2];  // levels being built, kept for the next picture
   GpuTarget& TargetFor(const engine::Texture& texture);
   // The cameras that draw into pictures the interface shows (the mirrors).
   void DrawTargets(engine::Runtime& runtime, const FrameExtras& extras);

@@ -248,6 +248,24 @@ out vec4 oColor;
 void main() { oColor = vColor; }
 )";
 
+// The 3D scene drawn at a fraction of the window, each of its pixels repeated over the window's
+// (as a nearest-filtered blit, which the software rasteriser would first build a program for,
+// a quarter of the start-up). One triangle covers the screen.
+inline constexpr const char* kPresentVertex = R"(#version 300 es
+void main() {
+  vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+  gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kPresentFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uTex;
+uniform vec2 uRatio;  // scene pixels per window pixel
+out vec4 oColor;
+void main() { oColor = texelFetch(uTex, ivec2(gl_FragCoord.xy * uRatio), 0); }
+)";
+
 // The interface: pixels with the origin at the bottom left; pictures tinted by the colour, or a
 // coverage texture (glyphs) giving the colour's alpha by its red channel.
 inline constexpr const char* kUiVertex = R"(#version 300 es

@@ -111,10 +111,10 @@ const std::vector<std::uint8_t>* Fonts::File(const std::string& path) {
 
 FontAtlas* Fonts::Get(const std::string& file, int pixelSize) {
   pixelSize = std::clamp(pixelSize, 4, 160);
-  for (const std::string& path : {file, fallback_}) {
+  for (const std::string* name : {&file, static_cast<const std::string*>(&fallback_)}) {
+    const std::string& path = *name;
     if (path.empty()) continue;
-    auto key = std::make_pair(path, pixelSize);
-    auto it = atlases_.find(key);
+    auto it = atlases_.find(std::pair<std::string_view, int>(path, pixelSize));
     if (it != atlases_.end()) {
       if (it->second) return it->second.get();
       continue;  // this file failed before
@@ -123,7 +123,7 @@ FontAtlas* Fonts::Get(const std::string& file, int pixelSize) {
     const auto* bytes = File(path);
     if (!bytes || !atlas->Build(*bytes, pixelSize)) atlas.reset();
     FontAtlas* result = atlas.get();
-    atlases_.emplace(key, std::move(atlas));
+    atlases_.emplace(std::make_pair(path, pixelSize), std::move(atlas));
     if (result) return result;
   }
   return nullptr;

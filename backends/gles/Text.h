@@ -54,13 +54,23 @@ public:
   // The atlas for a file at a pixel size (clamped to 4..160), or null when no font loads. An
   // empty, missing or unreadable file gets the fallback's atlas instead.
   FontAtlas* Get(const std::string& file, int pixelSize);
-  void SetFallback(const std::string& file) { fallback_ = file; }
+  void SetFallback(std::string_view file) {
+    if (fallback_ != file) fallback_ = file;  // set every frame: no copy when it stays
+  }
   std::vector<FontAtlas*> All();
 
 private:
   const std::vector<std::uint8_t>* File(const std::string& path);
   std::map<std::string, std::unique_ptr<std::vector<std::uint8_t>>> files_;
-  std::map<std::pair<std::string, int>, std::unique_ptr<FontAtlas>> atlases_;
+  // Found by the file's path as it stands, so that drawing a label copies no string.
+  struct KeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return std::pair<std::string_view, int>(a.first, a.second) < std::pair<std::string_view, int>(b.first, b.second);
+    }
+  };
+  std::map<std::pair<std::string, int>, std::unique_ptr<FontAtlas>, KeyLess> atlases_;
   std::string fallback_;
 };
 

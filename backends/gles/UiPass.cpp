@@ -15,7 +15,11 @@ namespace backends::gles {
 
 namespace {
 
-std::string FontFile(const engine::Font* font) { return font ? font->source : std::string(); }
+// By reference: a copy of the path was one heap allocation per label per frame.
+const std::string& FontFile(const engine::Font* font) {
+  static const std::string none;
+  return font ? font->source : none;
+}
 
 int PixelSize(int fontSize, float scale) {
   return static_cast<int>(std::lround(static_cast<float>(std::max(1, fontSize)) * std::max(0.05f, scale)));
@@ -27,6 +31,16 @@ UiInk InkFor(const engine::Texture* texture, float sSpan, float tSpan, const eng
   const float across = std::fabs(sSpan) * static_cast<float>(texture->width) / std::max(1.0f, std::fabs(r.width));
   const float up = std::fabs(tSpan) * static_cast<float>(texture->height) / std::max(1.0f, std::fabs(r.height));
   return std::max(across, up) > 2 ? UiInk::ShrunkPicture : UiInk::Picture;
+}
+
+// The object's first component of exactly this class, as SceneObject::Get finds it, by the
+// class table instead of a cast per component.
+template <class T>
+const T* FirstOf(const engine::SceneObject& o) {
+  static const engine::TypeInfo* const type = &engine::TypeOf<T>();
+  for (const auto& c : o.Components())
+    if (&c->Type() == type && !c->IsDestroyPending()) return static_cast<const T*>(c.get());
+  return nullptr;
 }
 
 }  // namespace
@@ -84,22 +98,48 @@ void Renderer::Impl::UiText(const std::string& fontFile, int pixelSize, std::str
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
-  const engine::Vec2 end = LayoutText(*font, text, rect, alignment, [&](const GlyphQuad& q) {
+  auto draw = [&](const GlyphQuad& q) {
     UiQuad({q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, color, font->texture, UiInk::Coverage, q.s0, q.t1, q.s1, q.t0);
-  });
-  if (key) labelEnds[key] = {end, font->ascent, font->descent};
+  };
+  engine::Vec2 end;
+  if (!key) {
+    end = LayoutText(*font, text, rect, alignment, draw);
+  } else {
+    // The entry is matched on everything the layout reads, so a new label at a freed one's
+    // address never shows the old glyphs.
+    LaidOut& l = laidOut[key];
+    if (l.font != font || l.rect != rect || l.alignment != alignment || l.text != text) {
+      l.text.assign(text);
+      l.rect = rect;
+      l.font = font;
+      l.alignment = alignment;
+      l.quads.clear();
+      l.end = LayoutText(*font, text, rect, alignment, [&](const GlyphQuad& q) { l.quads.push_back(q); });
+    }
+    l.frame = frame;
+    for (const GlyphQuad& q : l.quads) draw(q);
+    end = l.end;
+  }
+  if (key && key == caretLabel) caretEnd = LabelEnd{end, font->ascent, font->descent};
 }
 
 void Renderer::Impl::DrawUiObject(const engine::SceneObject& o, const engine::Rect& rect, float scale) {
-  const engine::UiRect* uiRect = o.Get<engine::UiRect>();
+  const engine::UiRect* uiRect = FirstOf<engine::UiRect>(o);
   const engine::Vec2 pivot =
       uiRect ? engine::Vec2{rect.x + rect.width * uiRect->pivot.x, rect.y + rect.height * uiRect->pivot.y}
              : engine::Vec2{rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
-  const float angle = engine::WrapAngle(o.GetTransform().LocalEulerAngles().z);
+  const engine::Quat turn = o.GetTransform().LocalRotation();
+  const bool upright = turn.x == 0 && turn.y == 0 && turn.z == 0;  // most of the interface: no angles to work out
+  const float angle = upright ? 0.0f : engine::WrapAngle(o.GetTransform().LocalEulerAngles().z);
+  static const engine::TypeInfo* const kImage = &engine::TypeOf<engine::Image>();
+  static const engine::TypeInfo* const kRawImage = &engine::TypeOf<engine::RawImage>();
+  static const engine::TypeInfo* const kTextLabel = &engine::TypeOf<engine::TextLabel>();
   for (const auto& c : o.Components()) {
     const engine::Behaviour* b = c.get();
     if (!b->Enabled()) continue;
-    if (auto* image = dynamic_cast<const engine::Image*>(b)) {
+    const engine::TypeInfo* type = &b->Type();  // one compare a class, not a cast each
+    if (type == kImage) {
+      const auto* image = static_cast<const engine::Image*>(b);
       float s0 = 0, t0 = 0, s1 = 1, t1 = 1;
       GLuint tex = whiteTexture;
       if (const engine::Sprite* sp = image->sprite) {
@@ -120,13 +160,16 @@ void Renderer::Impl::DrawUiObject(const engine::SceneObject& o, const engine::Re
       }
       const engine::Texture* t = image->sprite ? image->sprite->texture : nullptr;
       UiQuad(r, image->color, tex, InkFor(t, s1 - s0, t1 - t0, r), s0, t0, s1, t1, angle, pivot);
-    } else if (auto* raw = dynamic_cast<const engine::RawImage*>(b); raw && raw->texture) {
+    } else if (type == kRawImage) {
+      const auto* raw = static_cast<const engine::RawImage*>(b);
+      if (!raw->texture) continue;
       // A camera's picture has its rows bottom to top, as GL draws them.
       const bool drawn = raw->texture && raw->texture->renderTarget;
       const engine::Texture* ink = drawn ? nullptr : raw->texture;
       UiQuad(rect, raw->color, TextureFor(raw->texture, false), InkFor(ink, 1, 1, rect), 0, drawn ? 1.0f : 0.0f, 1,
              drawn ? 0.0f : 1.0f, angle, pivot);
-    } else if (auto* label = dynamic_cast<const engine::TextLabel*>(b)) {
+    } else if (type == kTextLabel) {
+      const auto* label = static_cast<const engine::TextLabel*>(b);
       UiText(FontFile(label->font), PixelSize(label->fontSize, scale), label->text, rect, label->alignment,
              label->color, label);
     }
@@ -134,7 +177,8 @@ void Renderer::Impl::DrawUiObject(const engine::SceneObject& o, const engine::Re
   for (std::size_t i = 0; i < o.ChildCount(); ++i) {
     const engine::SceneObject& child = o.Child(i);
     if (!child.ActiveInHierarchy() || child.IsDestroyPending()) continue;
-    if (const engine::Canvas* nested = child.Get<engine::Canvas>(); nested && nested->Enabled()) continue;  // own turn
+    if (const engine::Canvas* nested = FirstOf<engine::Canvas>(child); nested && nested->Enabled())
+      continue;  // own turn
     DrawUiObject(child, engine::ChildRect(child, rect, scale), scale);
   }
 }
@@ -163,10 +207,9 @@ void Renderer::Impl::DrawCaret(engine::Runtime& runtime, const FrameExtras& extr
   if (!input || !input->IsActiveAndEnabled()) return;
   if (static_cast<long long>(extras.realTime * 2) % 2 != 0) return;  // blinks twice a second
   const float scale = engine::CanvasScaleOf(input->Object());
-  auto it = input->textLabel ? labelEnds.find(input->textLabel) : labelEnds.end();
   engine::Rect caret;
-  if (it != labelEnds.end()) {
-    const LabelEnd& e = it->second;
+  if (caretEnd && input->textLabel == caretLabel) {
+    const LabelEnd& e = *caretEnd;
     caret = {e.pen.x + 1, e.pen.y + e.descent, std::max(1.0f, 2 * scale), e.ascent - e.descent};
   } else {
     const engine::Rect r = engine::ScreenRectOf(input->Object());
@@ -216,11 +259,15 @@ void Renderer::Impl::BeginUi(int width, int height) {
 
 void Renderer::Impl::DrawUi(engine::Runtime& runtime, const FrameExtras& extras, int width, int height) {
   BeginUi(width, height);
-  labelEnds.clear();
+  const engine::TextInput* focused = engine::UiSystem::Of(runtime).Focused();
+  caretLabel = focused ? focused->textLabel : nullptr;
+  caretEnd.reset();
+  if (frame % 600 == 0)  // labels gone with their scene or panel
+    std::erase_if(laidOut, [&](const auto& entry) { return entry.second.frame + 600 < frame; });
   // Labels without a font of their own and the window's boxes use the run's first font by name:
   // the content's, so the text is there wherever the content is (a browser has no system fonts).
   const engine::Font* fallback = runtime.GetAssets().First<engine::Font>();
-  fonts.SetFallback(fallback ? fallback->source : std::string());
+  fonts.SetFallback(fallback ? std::string_view(fallback->source) : std::string_view());
   // Higher sort orders on top; equal orders keep the scene order, later on top. The inset
   // cameras (the minimap) draw inside their frames: over the canvases of order 0 and below,
   // under the ones above (menus that open over the driving screen).

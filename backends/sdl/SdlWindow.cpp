@@ -11,9 +11,11 @@ namespace backends::sdl {
 
 namespace {
 SDL_Window* Win(void* w) { return static_cast<SDL_Window*>(w); }
+bool videoFound = false;  // FindDisplay started SDL's video and no window has taken it over yet
 }  // namespace
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string& error) {
+bool SdlWindow::FindDisplay(std::string& error) {
+  if (videoFound) return true;
   // No forced EGL on X11: where GLX can make the ES 3.0 context, a software rasteriser hands each
   // frame to the X server through shared memory (EGL's path copies it through the socket, a tenth
   // of a frame); SDL takes EGL by itself where GLX cannot.
@@ -22,15 +24,22 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a display: ") + SDL_GetError();
-    return nullptr;
+    return false;
   }
   // Without a display SDL falls back to drawing nowhere; that is only wanted when asked for.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !SDL_getenv("SDL_VIDEODRIVER")) {
     error = "no display found (no X11 or Wayland session; SDL fell back to \"" + driver + "\")";
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    return nullptr;
+    return false;
   }
+  videoFound = true;
+  return true;
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string& error) {
+  if (!FindDisplay(error)) return nullptr;
+  videoFound = false;  // SDL's video is this window's now: closing it, or failing to, stops it
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

@@ -30,6 +30,9 @@ class SdlWindow {
 public:
   // Null, with the reason, when there is no display or no GL ES 3.0 context.
   static std::unique_ptr<SdlWindow> Open(const WindowOptions& options, std::string& error);
+  // Whether there is a display to open a window on (SDL's video started on it, which the next
+  // Open takes over); false with the reason. Cheap next to Open, which loads the GL driver.
+  static bool FindDisplay(std::string& error);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
