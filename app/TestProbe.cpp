@@ -19,7 +19,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-Json Vector(engine::Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+Json ProbeVector(engine::Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
 Json Rect(engine::Runtime& rt, std::string_view path) {
   engine::SceneObject* o = rt.Find(path);
@@ -53,9 +53,9 @@ Json Body(engine::Runtime& rt, std::string_view path) {
   const engine::Transform& t = o->GetTransform();
   Json out = {{"found", true},
               {"shown", o->ActiveInHierarchy()},
-              {"position", Vector(t.Position())},
-              {"forward", Vector(t.Forward())},
-              {"right", Vector(t.Right())}};
+              {"position", ProbeVector(t.Position())},
+              {"forward", ProbeVector(t.Forward())},
+              {"right", ProbeVector(t.Right())}};
   if (const auto* vehicle = o->Get<packages::VehicleController>()) out["speed"] = vehicle->Speed();
   return out;
 }

@@ -17,14 +17,14 @@ namespace engine {
 
 namespace {
 
-constexpr std::uint32_t kMaxRate = 384000;
+constexpr std::uint32_t kMaxVorbisRate = 384000;
 // All of the decoder's memory comes from one block of this size, however large the file's
 // code books claim to be; the game's clips need about a tenth of it.
 constexpr int kDecoderMemory = 2 << 20;
 constexpr std::size_t kPageHeader = 27;
 constexpr std::uint8_t kEndOfStream = 4;
 
-std::uint32_t U32(const std::uint8_t* p) {
+std::uint32_t OggU32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
@@ -90,10 +90,10 @@ std::string ReadPages(const std::vector<std::uint8_t>& bytes, Stream& stream) {
     for (std::size_t i = 0; i < segments; ++i) body += p[kPageHeader + i];
     const std::size_t size = kPageHeader + segments + body;
     if (bytes.size() - pos < size) return at() + " is cut short";
-    if (PageCrc(p, size) != U32(p + 22)) return at() + " is damaged (its checksum does not match)";
+    if (PageCrc(p, size) != OggU32(p + 22)) return at() + " is damaged (its checksum does not match)";
     if (page == 0)
-      serial = U32(p + 14);
-    else if (U32(p + 14) != serial)
+      serial = OggU32(p + 14);
+    else if (OggU32(p + 14) != serial)
       return at() + " belongs to another stream (only one is read)";
 
     // The header packets, joined from their segments: one shorter than 255 bytes ends a packet.
@@ -163,11 +163,11 @@ bool IsHeader(const Packet& p, std::uint8_t type) {
 
 std::string CheckIdentification(const Packet& p) {
   if (!IsHeader(p, 1) || p.size() < 30) return "the stream does not start with a Vorbis identification header";
-  if (U32(&p[7]) != 0) return "Vorbis version " + std::to_string(U32(&p[7])) + " is not read";
+  if (OggU32(&p[7]) != 0) return "Vorbis version " + std::to_string(OggU32(&p[7])) + " is not read";
   const int channels = p[11];
   if (channels != 1 && channels != 2) return std::to_string(channels) + " channels (only mono and stereo are read)";
-  const std::uint32_t rate = U32(&p[12]);
-  if (rate == 0 || rate > kMaxRate) return "sample rate " + std::to_string(rate) + " is out of range";
+  const std::uint32_t rate = OggU32(&p[12]);
+  if (rate == 0 || rate > kMaxVorbisRate) return "sample rate " + std::to_string(rate) + " is out of range";
   const int shortBlock = p[28] & 0xF, longBlock = p[28] >> 4;
   if (shortBlock < 6 || longBlock > 13 || shortBlock > longBlock)
     return "block sizes 2^" + std::to_string(shortBlock) + " and 2^" + std::to_string(longBlock) + " are invalid";
@@ -180,14 +180,14 @@ std::string CheckComments(const Packet& p) {
   std::size_t pos = 7;
   auto field = [&]() -> bool {
     if (p.size() - pos < 4) return false;
-    const std::uint32_t length = U32(&p[pos]);
+    const std::uint32_t length = OggU32(&p[pos]);
     pos += 4;
     if (length > p.size() - pos) return false;
     pos += length;
     return true;
   };
   if (!field() || p.size() - pos < 4) return "the comment header's vendor text runs past its end";
-  const std::uint32_t count = U32(&p[pos]);
+  const std::uint32_t count = OggU32(&p[pos]);
   pos += 4;
   if (count > (p.size() - pos) / 4) return "the comment header claims " + std::to_string(count) + " comments";
   for (std::uint32_t i = 0; i < count; ++i)
@@ -274,7 +274,7 @@ std::string ReadHeaders(const std::vector<std::uint8_t>& bytes, Stream& stream) 
 std::string ReadVorbisLength(const std::vector<std::uint8_t>& bytes, SoundClip& out) {
   Stream stream;
   if (std::string why = ReadHeaders(bytes, stream); !why.empty()) return why;
-  const std::uint32_t rate = U32(&stream.headers[0][12]);
+  const std::uint32_t rate = OggU32(&stream.headers[0][12]);
   out.samples.clear();
   out.sampleRate = static_cast<int>(rate);
   out.length = static_cast<float>(static_cast<double>(stream.samples) / rate);

@@ -32,6 +32,8 @@ inline Vec3 Normalized(Vec3 a) {
   return len > 1e-6f ? a / len : Vec3{};
 }
 constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+// The same vector on the ground plane: its height dropped.
+constexpr Vec3 Flat(Vec3 a) { return {a.x, 0, a.z}; }
 inline Vec3 MoveTowards(Vec3 from, Vec3 to, float maxStep) {
   Vec3 d = to - from;
   float len = Length(d);

@@ -30,8 +30,6 @@ constexpr float kCrossingSine = 0.85f;  // a road crossed at more than about 58 
 constexpr float kJunctionSpacing = 20;  // two junctions are never nearer than this
 constexpr float kMapMargin = 0.06f;     // marks off the map are held this far inside its edge
 
-Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
-
 // Degrees from a to b about the vertical: + is a turn to the right.
 float SignedAngle(Vec3 a, Vec3 b) {
   const float cross = a.z * b.x - a.x * b.z;

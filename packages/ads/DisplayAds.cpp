@@ -5,7 +5,7 @@
 namespace packages {
 
 namespace {
-constexpr std::string_view kService = "display";
+constexpr std::string_view kDisplayService = "display";
 std::string Unit(const std::string& id) { return id.empty() ? "(no id)" : id; }
 }  // namespace
 
@@ -37,7 +37,7 @@ void InterstitialAd::Destroy() {
 
 void DisplayAds::Initialize(const std::string& appId) {
   initialized_ = true;
-  context_.Record(kService, "Initialize", Unit(appId));
+  context_.Record(kDisplayService, "Initialize", Unit(appId));
 }
 
 BannerView DisplayAds::CreateBanner(const std::string& unitId, AdSize size, AdPosition position) {
@@ -46,7 +46,7 @@ BannerView DisplayAds::CreateBanner(const std::string& unitId, AdSize size, AdPo
   b.unitId = unitId;
   b.size = size;
   b.position = position;
-  context_.Record(kService, "CreateBanner", Unit(unitId) + " " + Where(b));
+  context_.Record(kDisplayService, "CreateBanner", Unit(unitId) + " " + Where(b));
   banners_.push_back(std::move(b));
   return BannerView(this, banners_.back().id);
 }
@@ -55,7 +55,7 @@ InterstitialAd DisplayAds::CreateInterstitial(const std::string& unitId) {
   Interstitial i;
   i.id = nextId_++;
   i.unitId = unitId;
-  context_.Record(kService, "CreateInterstitial", Unit(unitId));
+  context_.Record(kDisplayService, "CreateInterstitial", Unit(unitId));
   interstitials_.push_back(std::move(i));
   return InterstitialAd(this, interstitials_.back().id);
 }
@@ -76,7 +76,7 @@ std::string DisplayAds::Where(const Banner& b) { return std::string(AdPositionNa
 void DisplayAds::LoadBanner(int id) {
   Banner* b = FindBanner(id);
   if (!b) return;
-  context_.Record(kService, "LoadBanner", Where(*b));
+  context_.Record(kDisplayService, "LoadBanner", Where(*b));
   // A fresh load replaces whatever the banner showed; it stays up while the new one loads.
   b->state = LoadState::Loading;
   b->loadLeft = context_.sim.bannerLoadSeconds;
@@ -86,25 +86,25 @@ void DisplayAds::LoadBanner(int id) {
 void DisplayAds::SetBannerVisible(int id, bool visible) {
   Banner* b = FindBanner(id);
   if (!b) return;
-  context_.Record(kService, visible ? "ShowBanner" : "HideBanner", Where(*b));
+  context_.Record(kDisplayService, visible ? "ShowBanner" : "HideBanner", Where(*b));
   b->visible = visible;
 }
 
 void DisplayAds::DestroyBanner(int id) {
   Banner* b = FindBanner(id);
   if (!b) return;
-  context_.Record(kService, "DestroyBanner", Where(*b));
+  context_.Record(kDisplayService, "DestroyBanner", Where(*b));
   banners_.erase(banners_.begin() + (b - banners_.data()));
 }
 
 void DisplayAds::LoadInterstitial(int id) {
   Interstitial* i = FindInterstitial(id);
   if (!i) return;
-  context_.Record(kService, "LoadInterstitial", Unit(i->unitId));
+  context_.Record(kDisplayService, "LoadInterstitial", Unit(i->unitId));
   if (i->used) {
     // An interstitial shows once; the game makes a fresh one for the next show.
     i->state = LoadState::Failed;
-    context_.Record(kService, "InterstitialFailed", Unit(i->unitId) + " already shown");
+    context_.Record(kDisplayService, "InterstitialFailed", Unit(i->unitId) + " already shown");
     return;
   }
   i->state = LoadState::Loading;
@@ -115,7 +115,7 @@ void DisplayAds::LoadInterstitial(int id) {
 bool DisplayAds::InterstitialLoaded(int id) {
   Interstitial* i = FindInterstitial(id);
   const bool loaded = i && i->state == LoadState::Loaded;
-  context_.Record(kService, "IsLoaded", loaded ? "true" : "false");
+  context_.Record(kDisplayService, "IsLoaded", loaded ? "true" : "false");
   return loaded;
 }
 
@@ -123,10 +123,10 @@ void DisplayAds::ShowInterstitial(int id) {
   Interstitial* i = FindInterstitial(id);
   if (!i) return;
   if (i->state != LoadState::Loaded) {
-    context_.Record(kService, "ShowInterstitial", Unit(i->unitId) + " not loaded");
+    context_.Record(kDisplayService, "ShowInterstitial", Unit(i->unitId) + " not loaded");
     return;
   }
-  context_.Record(kService, "ShowInterstitial", Unit(i->unitId));
+  context_.Record(kDisplayService, "ShowInterstitial", Unit(i->unitId));
   i->state = LoadState::NotLoaded;
   i->used = true;
   showing_ = true;
@@ -137,14 +137,14 @@ void DisplayAds::ShowInterstitial(int id) {
 void DisplayAds::DestroyInterstitial(int id) {
   Interstitial* i = FindInterstitial(id);
   if (!i) return;
-  context_.Record(kService, "DestroyInterstitial", Unit(i->unitId));
+  context_.Record(kDisplayService, "DestroyInterstitial", Unit(i->unitId));
   interstitials_.erase(interstitials_.begin() + (i - interstitials_.data()));
 }
 
 void DisplayAds::CloseInterstitial() {
   if (!showing_) return;
   showing_ = false;
-  context_.Record(kService, "InterstitialClosed", Unit(showingUnit_));
+  context_.Record(kDisplayService, "InterstitialClosed", Unit(showingUnit_));
 }
 
 void DisplayAds::Advance(double seconds) {
@@ -154,14 +154,14 @@ void DisplayAds::Advance(double seconds) {
     if (b.loadLeft > 0) continue;
     b.state = context_.sim.bannerFill ? LoadState::Loaded : LoadState::Failed;
     b.hasAd = b.hasAd || b.state == LoadState::Loaded;
-    context_.Record(kService, b.state == LoadState::Loaded ? "BannerLoaded" : "BannerFailed", Where(b));
+    context_.Record(kDisplayService, b.state == LoadState::Loaded ? "BannerLoaded" : "BannerFailed", Where(b));
   }
   for (Interstitial& i : interstitials_) {
     if (i.state != LoadState::Loading) continue;
     i.loadLeft -= seconds;
     if (i.loadLeft > 0) continue;
     i.state = context_.sim.interstitialFill ? LoadState::Loaded : LoadState::Failed;
-    context_.Record(kService, i.state == LoadState::Loaded ? "InterstitialLoaded" : "InterstitialFailed",
+    context_.Record(kDisplayService, i.state == LoadState::Loaded ? "InterstitialLoaded" : "InterstitialFailed",
                     Unit(i.unitId));
   }
   if (showing_) {

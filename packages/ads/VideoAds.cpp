@@ -5,11 +5,11 @@
 namespace packages {
 
 namespace {
-constexpr std::string_view kService = "video";
+constexpr std::string_view kVideoService = "video";
 }
 
 void VideoAds::Initialize(const std::string& gameId, bool testMode) {
-  context_.Record(kService, "Initialize",
+  context_.Record(kVideoService, "Initialize",
                   (gameId.empty() ? std::string("(no id)") : gameId) + (testMode ? " test=on" : " test=off"));
   if (initialized_) return;  // the service keeps its first set-up
   initialized_ = true;
@@ -19,12 +19,12 @@ void VideoAds::Initialize(const std::string& gameId, bool testMode) {
 
 bool VideoAds::IsReady(std::string_view placement) {
   const bool ready = Ready();
-  context_.Record(kService, "IsReady", std::string(placement) + (ready ? " true" : " false"));
+  context_.Record(kVideoService, "IsReady", std::string(placement) + (ready ? " true" : " false"));
   return ready;
 }
 
 void VideoAds::Show() {
-  context_.Record(kService, "Show", std::string(kDefaultPlacement));
+  context_.Record(kVideoService, "Show", std::string(kDefaultPlacement));
   if (!Ready()) return;
   showing_ = true;
   showLeft_ = context_.sim.videoSeconds;
@@ -33,7 +33,7 @@ void VideoAds::Show() {
 }
 
 void VideoAds::Show(const std::string& placement, ResultHandler onResult) {
-  context_.Record(kService, "Show", placement);
+  context_.Record(kVideoService, "Show", placement);
   if (!Ready()) {
     // The service answers a show it cannot serve with a failure, as it answers a video.
     failPending_ = true;
@@ -56,7 +56,7 @@ void VideoAds::FinishNow() {
 void VideoAds::End(ShowResult result) {
   showing_ = false;
   readyLeft_ = context_.sim.videoReadySeconds;
-  context_.Record(kService, "Result", placement_ + " " + std::string(ShowResultName(result)));
+  context_.Record(kVideoService, "Result", placement_ + " " + std::string(ShowResultName(result)));
   ResultHandler handler = std::exchange(handler_, nullptr);
   if (handler) handler(result);  // may show the next video at once
 }
@@ -64,7 +64,7 @@ void VideoAds::End(ShowResult result) {
 void VideoAds::Advance(double seconds) {
   if (failPending_) {
     failPending_ = false;
-    context_.Record(kService, "Result", failPlacement_ + " failed");
+    context_.Record(kVideoService, "Result", failPlacement_ + " failed");
     ResultHandler handler = std::exchange(failHandler_, nullptr);
     if (handler) handler(ShowResult::Failed);
   }

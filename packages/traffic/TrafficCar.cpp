@@ -17,8 +17,6 @@ namespace packages {
 
 namespace {
 
-engine::Vec3 Flat(engine::Vec3 v) { return {v.x, 0, v.z}; }
-
 float YawOf(engine::Vec3 direction) { return std::atan2(direction.x, direction.z) * engine::kRadToDeg; }
 
 }  // namespace

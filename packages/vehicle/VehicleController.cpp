@@ -24,8 +24,6 @@ float Towards(float value, float target, float step) {
   return std::max(value - step, target);
 }
 
-engine::Vec3 Flat(engine::Vec3 v) { return {v.x, 0, v.z}; }
-
 // Parses "x y z; x y z" (commas also separate numbers) into points; false when a point does not
 // have exactly three finite numbers.
 bool ParsePoints(const std::string& text, std::vector<engine::Vec3>& out) {

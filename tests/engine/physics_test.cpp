@@ -26,7 +26,7 @@ namespace {
 constexpr float kStep = engine::Time::kFixedStep;
 
 // Writes down every physics event its object hears, as "enter Stop", "exit Stop", "hit Wall".
-class Recorder : public engine::Behaviour {
+class EventRecorder : public engine::Behaviour {
 public:
   static constexpr std::string_view kTypeName = "PhysicsTestRecorder";
   void OnTriggerEnter(BoxVolume& other) override {
@@ -55,14 +55,14 @@ struct Route {
   Route() {
     engine::SceneObject& busObject = h.Make("Bus");
     bus = &busObject.Add<PhysicsBody>();
-    busLog = &busObject.Add<Recorder>();
+    busLog = &busObject.Add<EventRecorder>();
     engine::SceneObject& sensorObject = h.Make("Bus/Sensor");
     sensor = &Volume(sensorObject, {2, 2, 4}, true);
-    sensorLog = &sensorObject.Add<Recorder>();
+    sensorLog = &sensorObject.Add<EventRecorder>();
     engine::SceneObject& stopObject = h.Make("Level/Stop");
     stopObject.GetTransform().SetPosition({10, 0, 0});
     stop = &Volume(stopObject, {4, 4, 4}, true);
-    stopLog = &stopObject.Add<Recorder>();
+    stopLog = &stopObject.Add<EventRecorder>();
   }
   void Step(int steps = 1) { h.Frames(steps, kStep); }
   void BusAt(float x) { bus->MovePosition({x, 0, 0}); }
@@ -72,9 +72,9 @@ struct Route {
   PhysicsBody* bus;
   BoxVolume* sensor;
   BoxVolume* stop;
-  Recorder* busLog;
-  Recorder* sensorLog;
-  Recorder* stopLog;
+  EventRecorder* busLog;
+  EventRecorder* sensorLog;
+  EventRecorder* stopLog;
 };
 
 TEST(PhysicsTriggers, EnterOncePerOverlapStartExitWhenMovingApart) {
@@ -104,8 +104,8 @@ TEST(PhysicsTriggers, ABehaviourOnTheVolumesAndTheBodysObjectAtOnceHearsOnce) {
   engine::SceneObject& car = r.h.Make("Car");
   car.Add<PhysicsBody>();
   Volume(car, {2, 2, 2}, false);
-  auto& carLog = car.Add<Recorder>();
-  auto& switchedOff = car.Add<Recorder>();
+  auto& carLog = car.Add<EventRecorder>();
+  auto& switchedOff = car.Add<EventRecorder>();
   switchedOff.SetEnabled(false);
   car.GetTransform().SetPosition({10, 0, 0});
   r.Step(3);
@@ -143,7 +143,7 @@ TEST(PhysicsTriggers, AVolumeMovedUnderABodyBelongsToIt) {
   auto& flag = r.h.Make("Flag");
   flag.GetTransform().SetPosition({50, 0, 0});
   Volume(flag, {1, 1, 1}, true);
-  auto& flagLog = flag.Add<Recorder>();
+  auto& flagLog = flag.Add<EventRecorder>();
   r.Step();
   flag.SetParent(&r.bus->Object(), false);  // now at the bus, and part of it
   flag.GetTransform().SetLocalPosition({});
@@ -175,7 +175,7 @@ TEST(PhysicsTriggers, DisablingDeactivatingOrDestroyingEndsPairsSilently) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Route r;
-    Recorder* stopLog = r.stopLog;
+    EventRecorder* stopLog = r.stopLog;
     r.BusAt(10);
     r.Step();
     ASSERT_EQ(r.busLog->heard, Heard{"enter Stop"});
@@ -203,7 +203,7 @@ TEST(PhysicsTriggers, HandlersMayDisableOrDestroyVolumesMidDelivery) {
   gateObject.GetTransform().SetPosition({10, 0, 0});
   Volume(gateObject, {4, 4, 4}, true);
   bool gateHeard = false;  // the gate's recorder is gone after the frame
-  gateObject.Add<Recorder>().onEnter = [&](BoxVolume&) { gateHeard = true; };
+  gateObject.Add<EventRecorder>().onEnter = [&](BoxVolume&) { gateHeard = true; };
   // The bus, on entering the stop, switches the stop's volume off (so that it fires once)
   // and removes the gate.
   r.busLog->onEnter = [&](BoxVolume& other) {
@@ -324,11 +324,11 @@ TEST(PhysicsContacts, ASolidBodyIsPushedOutOfAWallWithOneCollisionEvent) {
   busObject.GetTransform().SetEulerAngles({0, 10, 0});  // meets the wall a little turned
   auto& bus = busObject.Add<PhysicsBody>();
   BoxVolume& busVolume = Volume(busObject, {2, 2, 4}, false);
-  auto& busLog = busObject.Add<Recorder>();
+  auto& busLog = busObject.Add<EventRecorder>();
   auto& wallObject = h.Make("Wall");
   wallObject.GetTransform().SetPosition({5, 0, 0});
   Volume(wallObject, {2, 4, 20}, false);
-  auto& wallLog = wallObject.Add<Recorder>();
+  auto& wallLog = wallObject.Add<EventRecorder>();
 
   // Driving into the wall at an angle: stopped at its face, still sliding along it.
   for (int i = 0; i < 100; ++i) {
@@ -372,7 +372,7 @@ TEST(PhysicsContacts, AHeavyBodyShovesALightOneAlong) {
   auto& bus = busObject.Add<PhysicsBody>();
   bus.mass = 12000;
   Volume(busObject, {2, 2, 4}, false);
-  auto& busLog = busObject.Add<Recorder>();
+  auto& busLog = busObject.Add<EventRecorder>();
   auto& coneObject = h.Make("Cone");
   coneObject.GetTransform().SetPosition({0, 0, 3});
   auto& cone = coneObject.Add<PhysicsBody>();
@@ -442,7 +442,7 @@ TEST(PhysicsQueries, BodiesAreFoundInEveryCellTheyCover) {
   sensorObject.Add<PhysicsBody>();
   sensorObject.GetTransform().SetPosition({29.5f, 0, -0.4f});
   Volume(sensorObject, {1, 2, 1}, true);
-  auto& log = sensorObject.Add<Recorder>();
+  auto& log = sensorObject.Add<EventRecorder>();
   auto& blocker = car("Blocker", {29.5f, 0, 0.2f}, {1, 2, 1});  // overlaps the sensor, across z = 0
   h.Frame(kStep);
   moved.Object().GetTransform().SetPosition({0, 0, -80});  // seen where it stood until the next step

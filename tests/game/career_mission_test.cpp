@@ -35,12 +35,7 @@ std::string Number(double v) {
   return buffer;
 }
 
-BoxVolume& Box(SceneObject& object, Vec3 size, bool trigger) {
-  auto& box = object.Add<BoxVolume>();
-  box.size = size;
-  box.isTrigger = trigger;
-  return box;
-}
+using testing_support::Box;
 
 // Records, frame by frame, when watched values change, in scaled seconds from a start.
 class Timeline {

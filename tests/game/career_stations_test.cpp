@@ -35,12 +35,7 @@ using engine::SceneObject;
 using engine::Vec3;
 using testing_support::Harness;
 
-BoxVolume& Box(SceneObject& object, Vec3 size, bool trigger) {
-  auto& box = object.Add<BoxVolume>();
-  box.size = size;
-  box.isTrigger = trigger;
-  return box;
-}
+using testing_support::Box;
 
 AnimationController& Animated(Harness& h, SceneObject& object, const char* parameter) {
   static int count = 0;

@@ -89,12 +89,6 @@ bool Unlocked(const engine::SceneObject* button) {
   return !button->Child(1).ActiveSelf() && button->Get<engine::Button>()->interactable;
 }
 
-std::unique_ptr<engine::MemoryPrefsStorage> CopyOfStore(Harness& h) {
-  auto copy = std::make_unique<engine::MemoryPrefsStorage>();
-  copy->values = static_cast<engine::MemoryPrefsStorage&>(h.Prefs().Storage()).values;
-  return copy;
-}
-
 // A run with the menu as its first scene "MainMenu", and empty "city" and "parking" scenes.
 class MainMenuTest : public ::testing::Test {
 protected:
@@ -528,10 +522,7 @@ TEST_F(MainMenuLinks, ButtonLinksAreWebLinksOrNamesOfConfiguredLinks) {
 
 // ---- The fixture scene of the end-to-end scenarios --------------------------------------
 
-std::string SourceDir() {
-  const char* root = std::getenv("BUSLINE_SOURCE_DIR");
-  return root ? root : ".";
-}
+using testing_support::SourceDir;
 
 // A fresh store through the first-run bonus, the daily reward, free money and a hired driver
 // to the start of career level 0, by the fixture's own buttons (as the scenario plays it).

@@ -166,12 +166,6 @@ GameplayBusDesign& BuildLevelBus(engine::Scene& scene) {
   return d;
 }
 
-std::unique_ptr<engine::MemoryPrefsStorage> CopyOfStore(Harness& h) {
-  auto copy = std::make_unique<engine::MemoryPrefsStorage>();
-  copy->values = static_cast<engine::MemoryPrefsStorage&>(h.Prefs().Storage()).values;
-  return copy;
-}
-
 engine::Color Rgba(int r, int g, int b, int a) { return engine::Color::Bytes(r, g, b, a); }
 
 // A run whose menu scene holds the garage, and a level scene "city" with the level's bus.

@@ -789,10 +789,7 @@ TEST_F(TollRoadScene, BusPaysAndDrivesThroughWhileTrafficWaitsAtTheClosedLane) {
 namespace game {
 namespace {
 
-std::string SourceDir() {
-  const char* root = std::getenv("BUSLINE_SOURCE_DIR");
-  return root ? root : ".";
-}
+using testing_support::SourceDir;
 
 // The fixture scenes of the end-to-end scenarios load without a single error.
 TEST(RoadEventScenes, FixtureSceneFilesLoad) {

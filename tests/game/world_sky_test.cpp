@@ -183,7 +183,7 @@ TEST(WorldRain, StrengthsRampUpWhenEnabledAndDownOnceOnTheSignal) {
 }
 
 // Records which clips start on the device.
-struct RecordingDevice : engine::NullAudioDevice {
+struct StartedClips : engine::NullAudioDevice {
   engine::VoiceId Start(const engine::SoundClip& clip, bool loop, float gain) override {
     started.push_back(clip.name);
     return NullAudioDevice::Start(clip, loop, gain);
@@ -193,8 +193,8 @@ struct RecordingDevice : engine::NullAudioDevice {
 
 TEST(WorldLightning, FlashesAfterTheDarkPauseWithARandomThunder) {
   Harness h;
-  auto device = std::make_unique<RecordingDevice>();
-  RecordingDevice* sounds = device.get();
+  auto device = std::make_unique<StartedClips>();
+  StartedClips* sounds = device.get();
   engine::Listener::Of(h.Rt()).SetDevice(std::move(device));
   engine::SceneObject& flash = h.Make("Flash");
   flash.SetActive(false);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
+#include "engine/physics/BoxVolume.h"
+#include "engine/prefs/Prefs.h"
 #include "game/Install.h"
 
 namespace testing_support {
@@ -78,6 +81,24 @@ void Harness::Call(std::string_view path, std::string_view type, std::string_vie
     return;
   }
   EXPECT_TRUE(b->Call(op, arg)) << type << "." << op;
+}
+
+std::string SourceDir() {
+  const char* root = std::getenv("BUSLINE_SOURCE_DIR");
+  return root ? root : ".";
+}
+
+std::unique_ptr<engine::MemoryPrefsStorage> CopyOfStore(Harness& h) {
+  auto copy = std::make_unique<engine::MemoryPrefsStorage>();
+  copy->values = static_cast<engine::MemoryPrefsStorage&>(h.Prefs().Storage()).values;
+  return copy;
+}
+
+engine::BoxVolume& Box(engine::SceneObject& object, engine::Vec3 size, bool trigger) {
+  auto& box = object.Add<engine::BoxVolume>();
+  box.size = size;
+  box.isTrigger = trigger;
+  return box;
 }
 
 }  // namespace testing_support

@@ -10,6 +10,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Clock.h"
 
+namespace engine {
+class BoxVolume;
+class MemoryPrefsStorage;
+}  // namespace engine
+
 namespace testing_support {
 
 // A run of the game for tests: fixture scenes built in code, frames stepped by hand, a clock
@@ -61,5 +66,12 @@ private:
   std::unique_ptr<engine::Runtime> runtime_;
   std::map<std::string, std::function<void(engine::Scene&)>, std::less<>> scenes_;
 };
+
+// The source tree, where the content and the fixture scenes are ("." when ctest does not say).
+std::string SourceDir();
+// What the run's in-memory store holds, as a store for a second run.
+std::unique_ptr<engine::MemoryPrefsStorage> CopyOfStore(Harness& h);
+// A box volume of that size on the object, solid or a trigger.
+engine::BoxVolume& Box(engine::SceneObject& object, engine::Vec3 size, bool trigger);
 
 }  // namespace testing_support
