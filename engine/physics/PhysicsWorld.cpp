@@ -1,6 +1,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -394,7 +396,9 @@ void PhysicsWorld::SortMoving() {
     Slot& s = slots_[static_cast<std::size_t>(moving_[i])];
     s.order = static_cast<int>(i);
     const int cx0 = CellOf(s.lo.x), cz0 = CellOf(s.lo.z), cx1 = CellOf(s.hi.x), cz1 = CellOf(s.hi.z);
-    if (static_cast<long long>(cx1 - cx0 + 1) * (cz1 - cz0 + 1) > kMaxCellsPerVolume) {
+    s.mx0 = cx0, s.mz0 = cz0, s.mx1 = cx1, s.mz1 = cz1;
+    s.movingLarge = static_cast<long long>(cx1 - cx0 + 1) * (cz1 - cz0 + 1) > kMaxCellsPerVolume;
+    if (s.movingLarge) {
       movingLarge_.push_back(moving_[i]);
       continue;
     }
@@ -655,33 +659,90 @@ bool PhysicsWorld::AreOverlapping(const BoxVolume& a, const BoxVolume& b) const 
 }
 
 std::optional<RayHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RayFilter filter) const {
+  std::optional<RayHit> hit;
+  Raycast(std::span<const Vec3>(&origin, 1), direction, maxDistance, filter, std::span(&hit, 1));
+  return hit;
+}
+
+void PhysicsWorld::Raycast(std::span<const Vec3> origins, Vec3 direction, float maxDistance, RayFilter filter,
+                           std::span<std::optional<RayHit>> hits) const {
+  assert(hits.size() >= origins.size());
+  for (std::optional<RayHit>& hit : hits) hit.reset();
   const Vec3 dir = Normalized(direction);
-  if (Length(dir) == 0 || !(maxDistance > 0) || !Finite(origin)) return std::nullopt;
+  if (Length(dir) == 0 || !(maxDistance > 0)) return;
   maxDistance = std::min(maxDistance, 1.0e6f);
-  std::optional<RayHit> best;
-  std::uint64_t bestSerial = 0;
-  auto test = [&](int index) {
-    const Slot& s = slots_[static_cast<std::size_t>(index)];
-    // The cheap checks first.
-    if (!s.volume || !s.valid) return;
-    if (filter.ignore && s.body == filter.ignore && s.moving) return;
-    if (s.volume->isTrigger && !filter.hitTriggers) return;
-    if (!s.volume->IsActiveAndEnabled()) return;
-    const auto d = RayDistance(s.box, origin, dir, maxDistance);
-    if (!d) return;
-    if (best && (*d > best->distance || (*d == best->distance && s.serial > bestSerial))) return;
-    best = RayHit{s.volume, *d, origin + dir * *d};
-    bestSerial = s.serial;
+  for (std::size_t first = 0; first < origins.size(); first += kRaysAtOnce) {
+    const std::size_t count = std::min(kRaysAtOnce, origins.size() - first);
+    CastTogether(origins.subspan(first, count), dir, maxDistance, filter, hits.subspan(first, count));
+  }
+}
+
+// Each ray sees exactly the volumes its own walk would have looked at: grid volumes whose
+// bounds meet its own bounds, and bodies' volumes in the cells it covers.
+void PhysicsWorld::CastTogether(std::span<const Vec3> origins, Vec3 dir, float maxDistance, RayFilter filter,
+                                std::span<std::optional<RayHit>> hits) const {
+  struct Ray {
+    Vec3 origin, lo, hi;
+    int cx0, cz0, cx1, cz1;  // the cells its walk over bodies' volumes covers
+    bool everyBody;          // that walk would have looked at every one
+    std::uint64_t bestSerial;
   };
-  const Vec3 end = origin + dir * maxDistance;
-  const Vec3 lo{std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)};
-  const Vec3 hi{std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)};
-  Query(lo, hi, test);
-  // A grazing hit may lie a rounding error outside the box's bounds: the cells looked at reach
-  // a little further.
+  std::array<Ray, kRaysAtOnce> rays;
+  std::size_t count = 0;
+  std::array<std::size_t, kRaysAtOnce> hitOf{};
+  // A grazing hit may lie a rounding error outside the box's bounds: the cells looked at for
+  // bodies reach a little further.
   const Vec3 margin{0.01f, 0.01f, 0.01f};
-  QueryMoving(lo - margin, hi + margin, test);
-  return best;
+  Vec3 lo, hi;
+  for (std::size_t i = 0; i < origins.size(); ++i) {
+    const Vec3 origin = origins[i];
+    if (!Finite(origin)) continue;
+    const Vec3 end = origin + dir * maxDistance;
+    Ray& r = rays[count];
+    r.origin = origin;
+    r.lo = {std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)};
+    r.hi = {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)};
+    const Vec3 mlo = r.lo - margin, mhi = r.hi + margin;
+    r.cx0 = CellOf(mlo.x), r.cz0 = CellOf(mlo.z), r.cx1 = CellOf(mhi.x), r.cz1 = CellOf(mhi.z);
+    r.everyBody =
+        static_cast<long long>(r.cx1 - r.cx0 + 1) * (r.cz1 - r.cz0 + 1) > static_cast<long long>(movingCells_.size());
+    r.bestSerial = 0;
+    lo = count == 0 ? r.lo : Vec3{std::min(lo.x, r.lo.x), std::min(lo.y, r.lo.y), std::min(lo.z, r.lo.z)};
+    hi = count == 0 ? r.hi : Vec3{std::max(hi.x, r.hi.x), std::max(hi.y, r.hi.y), std::max(hi.z, r.hi.z)};
+    hitOf[count++] = i;
+  }
+  if (count == 0) return;
+  auto test = [&](const Slot& s, std::size_t k) {
+    Ray& r = rays[k];
+    const auto d = RayDistance(s.box, r.origin, dir, maxDistance);
+    if (!d) return;
+    std::optional<RayHit>& best = hits[hitOf[k]];
+    if (best && (*d > best->distance || (*d == best->distance && s.serial > r.bestSerial))) return;
+    best = RayHit{s.volume, *d, r.origin + dir * *d};
+    r.bestSerial = s.serial;
+  };
+  // The cheap checks first.
+  auto candidate = [&](const Slot& s) {
+    if (!s.volume || !s.valid) return false;
+    if (filter.ignore && s.body == filter.ignore && s.moving) return false;
+    if (s.volume->isTrigger && !filter.hitTriggers) return false;
+    return s.volume->IsActiveAndEnabled();
+  };
+  Query(lo, hi, [&](int index) {
+    const Slot& s = slots_[static_cast<std::size_t>(index)];
+    if (!candidate(s)) return;
+    for (std::size_t k = 0; k < count; ++k)
+      if (BoundsOverlap(rays[k].lo, rays[k].hi, s.lo, s.hi)) test(s, k);
+  });
+  QueryMoving(lo - margin, hi + margin, [&](int index) {
+    const Slot& s = slots_[static_cast<std::size_t>(index)];
+    if (!candidate(s)) return;
+    for (std::size_t k = 0; k < count; ++k) {
+      const Ray& r = rays[k];
+      if (s.movingLarge || r.everyBody || (s.mx0 <= r.cx1 && r.cx0 <= s.mx1 && s.mz0 <= r.cz1 && r.cz0 <= s.mz1))
+        test(s, k);
+    }
+  });
 }
 
 }  // namespace engine

@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -91,6 +92,10 @@ public:
   bool AreOverlapping(const BoxVolume& a, const BoxVolume& b) const;
   // The nearest volume along a ray, as the volumes stood at the last step.
   std::optional<RayHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, RayFilter filter = {}) const;
+  // The same for several rays along one direction (a car looking ahead from both front
+  // corners), with one walk over the grid: hits[i] is what Raycast(origins[i], ...) gives.
+  void Raycast(std::span<const Vec3> origins, Vec3 direction, float maxDistance, RayFilter filter,
+               std::span<std::optional<RayHit>> hits) const;
 
   // Registration, from the components' OnEnable and OnDisable.
   void Add(PhysicsBody& body);
@@ -126,9 +131,11 @@ private:
     int order = -1;                   // its place in moving_, this step
     std::uint64_t serial = 0;         // order of enabling; 0 for a free slot
     Obb box;
-    Vec3 lo, hi;  // world-aligned bounds of box
-    int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;
-    std::vector<Link> ancestors;  // parent first
+    Vec3 lo, hi;                               // world-aligned bounds of box
+    int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // grid cells, while in the grid
+    int mx0 = 0, mz0 = 0, mx1 = -1, mz1 = -1;  // cells in movingCells_, while moving
+    bool movingLarge = false;                  // in movingLarge_ instead
+    std::vector<Link> ancestors;               // parent first
   };
   enum class Kind : std::uint8_t { Trigger, Contact };
   struct Pair {
@@ -177,6 +184,9 @@ private:
   bool Live(int slot, std::uint64_t serial) const;
   void Send(EventKind kind, int self, int other);
   void Warn(PhysicsBody& body, const char* what);
+  static constexpr std::size_t kRaysAtOnce = 4;
+  void CastTogether(std::span<const Vec3> origins, Vec3 dir, float maxDistance, RayFilter filter,
+                    std::span<std::optional<RayHit>> hits) const;
 
   Runtime& runtime_;
   std::vector<std::function<void(float)>> stepHooks_;
