@@ -108,6 +108,7 @@ void PhysicsWorld::Add(BoxVolume& volume) {
   s = Slot{};
   s.ancestors = std::move(ancestors);
   s.volume = &volume;
+  s.transform = &volume.GetTransform();
   s.body = volume.AttachedBody();
   s.serial = nextSerial_++;
   volume.slot_ = index;
@@ -163,7 +164,8 @@ void PhysicsWorld::Step(float dt) {
   Integrate(dt);
   moving_.clear();
   Memo memo;
-  for (std::size_t i = 0; i < slots_.size(); ++i) UpdateSlot(static_cast<int>(i), memo);
+  for (std::size_t i = 0; i < slots_.size(); ++i)
+    if (!StaysPut(slots_[i])) UpdateSlot(static_cast<int>(i), memo);
   Resolve();
   SortMoving();
   FindPairs();
@@ -274,6 +276,14 @@ void PhysicsWorld::MakeBox(Slot& s) {
     runtime_.GetLog().Warning("box volume on " + v.Object().Path() +
                               " has a position, rotation or size that is not a finite number; it is ignored");
   }
+}
+
+// As UpdateSlot would find it: filed in the grid, no body above it, no new world stamp and
+// the same box fields.
+inline bool PhysicsWorld::StaysPut(const Slot& s) {
+  if (!s.volume || !s.inGrid || s.body || !s.seen) return false;
+  const BoxVolume& v = *s.volume;
+  return !v.IsDestroyPending() && s.transform->WorldStamp() == s.worldStamp && v.center == s.center && v.size == s.size;
 }
 
 void PhysicsWorld::UpdateSlot(int index, Memo& memo) {

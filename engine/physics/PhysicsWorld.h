@@ -53,6 +53,7 @@ class Runtime;
 class SceneObject;
 class PhysicsBody;
 class BoxVolume;
+class Transform;
 
 struct RayHit {
   BoxVolume* volume = nullptr;
@@ -115,15 +116,16 @@ private:
   static_assert(sizeof(Link) == sizeof(std::uintptr_t) + 10 * sizeof(float));
   struct Slot {
     // Looked at every step: kept together at the front.
-    BoxVolume* volume = nullptr;          // null: a free slot
-    PhysicsBody* body = nullptr;          // the nearest body, live or not
-    Link self;                            // the volume's own object as last seen
-    const SceneObject* parent = nullptr;  // the first of ancestors, as last seen
-    Vec3 center, size;                    // the volume's fields when box was made
-    std::uint64_t worldStamp = 0;         // the object's world stamp when self was filled in
-    bool seen = false;                    // self, parent and ancestors have been filled in
-    bool valid = false;                   // box is made and finite
-    bool moving = false;                  // has a live body this step
+    BoxVolume* volume = nullptr;           // null: a free slot
+    const Transform* transform = nullptr;  // the volume's object's
+    PhysicsBody* body = nullptr;           // the nearest body, live or not
+    Link self;                             // the volume's own object as last seen
+    const SceneObject* parent = nullptr;   // the first of ancestors, as last seen
+    Vec3 center, size;                     // the volume's fields when box was made
+    std::uint64_t worldStamp = 0;          // the object's world stamp when self was filled in
+    bool seen = false;                     // self, parent and ancestors have been filled in
+    bool valid = false;                    // box is made and finite
+    bool moving = false;                   // has a live body this step
     bool inGrid = false;
     bool large = false;               // in large_ instead of cells
     bool warned = false;              // a non-finite box has been reported
@@ -159,6 +161,9 @@ private:
 
   void Integrate(float dt);
   void UpdateSlot(int index, Memo& memo);
+  // A grid volume that nothing moved, resized or destroyed since the last step: most of the
+  // city, looked at without a call.
+  static bool StaysPut(const Slot& slot);
   static Link LinkOf(const SceneObject& object);
   bool RefreshChain(Slot& slot, Memo& memo, bool& parentsChanged);
   void MakeBox(Slot& slot);
