@@ -27,8 +27,13 @@ constexpr std::size_t kCellSlack = 8;      // volumes that may enter a cell befo
 constexpr std::size_t kAncestorRoom = 16;  // parents of a volume a spare slot has room for
 
 int CellOf(float coordinate) {
+  const float q = coordinate / PhysicsWorld::kCellSize;
+  if (q > -1.0e6f && q < 1.0e6f) {  // the floor of a number this small, without a library call
+    const int truncated = static_cast<int>(q);
+    return truncated - (static_cast<float>(truncated) > q ? 1 : 0);
+  }
   // Far-off or broken coordinates land in the outermost cells rather than overflowing.
-  const float cell = std::floor(coordinate / PhysicsWorld::kCellSize);
+  const float cell = std::floor(q);
   return static_cast<int>(std::clamp(cell, -1.0e6f, 1.0e6f));
 }
 
@@ -283,7 +288,10 @@ void PhysicsWorld::MakeBox(Slot& s) {
 inline bool PhysicsWorld::StaysPut(const Slot& s) {
   if (!s.volume || !s.inGrid || s.body || !s.seen) return false;
   const BoxVolume& v = *s.volume;
-  return !v.IsDestroyPending() && s.transform->WorldStamp() == s.worldStamp && v.center == s.center && v.size == s.size;
+  // Bitwise is cheaper; a field that differs only so (-0 for +0) gets the full look.
+  return !v.IsDestroyPending() && s.transform->WorldStamp() == s.worldStamp &&
+         std::memcmp(&v.center, &s.center, sizeof(Vec3)) == 0 &&  // NOLINT(bugprone-suspicious-memory-comparison)
+         std::memcmp(&v.size, &s.size, sizeof(Vec3)) == 0;        // NOLINT(bugprone-suspicious-memory-comparison)
 }
 
 void PhysicsWorld::UpdateSlot(int index, Memo& memo) {
