@@ -26,15 +26,15 @@ constexpr std::size_t kCellRoom = 16;      // volumes a spare cell has room for
 constexpr std::size_t kCellSlack = 8;      // volumes that may enter a cell before it grows (cars, people)
 constexpr std::size_t kAncestorRoom = 16;  // parents of a volume a spare slot has room for
 
-int CellOf(float coordinate) {
+// Far-off or broken coordinates land in the outermost cells rather than overflowing.
+int FarCellOf(float q) { return static_cast<int>(std::clamp(std::floor(q), -1.0e6f, 1.0e6f)); }
+
+inline int CellOf(float coordinate) {
   const float q = coordinate / PhysicsWorld::kCellSize;
-  if (q > -1.0e6f && q < 1.0e6f) {  // the floor of a number this small, without a library call
-    const int truncated = static_cast<int>(q);
-    return truncated - (static_cast<float>(truncated) > q ? 1 : 0);
-  }
-  // Far-off or broken coordinates land in the outermost cells rather than overflowing.
-  const float cell = std::floor(q);
-  return static_cast<int>(std::clamp(cell, -1.0e6f, 1.0e6f));
+  if (!(q > -1.0e6f && q < 1.0e6f)) return FarCellOf(q);
+  // The floor of a number this small, without a library call.
+  const int truncated = static_cast<int>(q);
+  return truncated - (static_cast<float>(truncated) > q ? 1 : 0);
 }
 
 std::uint64_t CellKey(int cx, int cz) {
