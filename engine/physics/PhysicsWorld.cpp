@@ -443,14 +443,20 @@ void PhysicsWorld::QueryMoving(Vec3 lo, Vec3 hi, F&& visit) const {
     for (const MovingCell& c : movingCells_) once(c.slot);
     return;
   }
+  // The keys of one column's cells follow one another, but for the jump where z turns
+  // positive: one search per column and sign.
   auto byKey = [](const MovingCell& c, std::uint64_t key) { return c.key < key; };
-  for (int cx = cx0; cx <= cx1; ++cx)
-    for (int cz = cz0; cz <= cz1; ++cz) {
-      const std::uint64_t key = CellKey(cx, cz);
-      for (auto it = std::lower_bound(movingCells_.begin(), movingCells_.end(), key, byKey);
-           it != movingCells_.end() && it->key == key; ++it)
-        once(it->slot);
-    }
+  auto run = [&](int cx, int from, int to) {
+    if (from > to) return;
+    const std::uint64_t last = CellKey(cx, to);
+    for (auto it = std::lower_bound(movingCells_.begin(), movingCells_.end(), CellKey(cx, from), byKey);
+         it != movingCells_.end() && it->key <= last; ++it)
+      once(it->slot);
+  };
+  for (int cx = cx0; cx <= cx1; ++cx) {
+    run(cx, cz0, std::min(cz1, -1));
+    run(cx, std::max(cz0, 0), cz1);
+  }
 }
 
 // --- contacts -----------------------------------------------------------------------------
