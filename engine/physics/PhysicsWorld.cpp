@@ -269,8 +269,13 @@ bool PhysicsWorld::RefreshChain(Slot& s, Memo& memo, bool& parentsChanged) {
 void PhysicsWorld::MakeBox(Slot& s) {
   const BoxVolume& v = *s.volume;
   s.box = v.WorldBox();
-  // As Min() and Max(), with the box's reach along each axis worked out once.
-  const Vec3 reach{s.box.Radius({1, 0, 0}), s.box.Radius({0, 1, 0}), s.box.Radius({0, 0, 1})};
+  // As Min() and Max(), with the box's reach along each world axis worked out once, and
+  // without multiplying by the zeros of that axis (the same sums for a finite box).
+  const Obb& b = s.box;
+  const Vec3 reach{
+      b.half.x * std::fabs(b.axis[0].x) + b.half.y * std::fabs(b.axis[1].x) + b.half.z * std::fabs(b.axis[2].x),
+      b.half.x * std::fabs(b.axis[0].y) + b.half.y * std::fabs(b.axis[1].y) + b.half.z * std::fabs(b.axis[2].y),
+      b.half.x * std::fabs(b.axis[0].z) + b.half.y * std::fabs(b.axis[1].z) + b.half.z * std::fabs(b.axis[2].z)};
   s.lo = s.box.center - reach;
   s.hi = s.box.center + reach;
   s.center = v.center;
