@@ -72,6 +72,8 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime) {
   slots_.reserve(kListRoom);
   freeSlots_.reserve(kListRoom);
   moving_.reserve(kListRoom);
+  solids_.reserve(kListRoom);
+  dynamicSolids_.reserve(kListRoom);
   movingCells_.reserve(4 * kListRoom);
   movingLarge_.reserve(kListRoom);
   pairs_.reserve(kListRoom);
@@ -494,12 +496,20 @@ void PhysicsWorld::MoveBody(PhysicsBody& body, Vec3 delta, bool stopInto) {
 }
 
 void PhysicsWorld::Resolve() {
-  auto dynamicSolid = [](const Slot& s) { return !s.volume->isTrigger && !s.body->isKinematic; };
+  // The solid volumes of bodies (places in moving_, in its order) and the dynamic ones among
+  // them: two kinematic volumes never push each other, so most pairs of cars are not looked at.
+  solids_.clear();
+  dynamicSolids_.clear();
+  for (std::size_t i = 0; i < moving_.size(); ++i) {
+    const Slot& s = slots_[static_cast<std::size_t>(moving_[i])];
+    if (s.volume->isTrigger) continue;
+    solids_.push_back(i);
+    if (!s.body->isKinematic) dynamicSolids_.push_back(i);
+  }
   for (int pass = 0; pass < kSolverPasses; ++pass) {
     bool pushed = false;
-    for (int a : moving_) {
-      Slot& A = slots_[static_cast<std::size_t>(a)];
-      if (!dynamicSolid(A)) continue;
+    for (std::size_t i : dynamicSolids_) {
+      Slot& A = slots_[static_cast<std::size_t>(moving_[i])];
       Query(A.lo, A.hi, [&](int b) {
         const Slot& B = slots_[static_cast<std::size_t>(b)];
         if (B.volume->isTrigger || !B.volume->IsActiveAndEnabled() || !Overlaps(A.box, B.box)) return;
@@ -509,34 +519,42 @@ void PhysicsWorld::Resolve() {
         pushed = true;
       });
     }
-    for (std::size_t i = 0; i < moving_.size(); ++i)
-      for (std::size_t j = i + 1; j < moving_.size(); ++j) {
-        Slot& A = slots_[static_cast<std::size_t>(moving_[i])];
-        Slot& B = slots_[static_cast<std::size_t>(moving_[j])];
-        if (A.body == B.body || A.volume->isTrigger || B.volume->isTrigger) continue;
-        const bool dynA = !A.body->isKinematic, dynB = !B.body->isKinematic;
-        if (!dynA && !dynB) continue;
-        if (!BoundsOverlap(A.lo, A.hi, B.lo, B.hi) || !Overlaps(A.box, B.box)) continue;
-        const Vec3 push = GroundPushOut(A.box, B.box);
-        if (push.x == 0 && push.z == 0) continue;
-        // The heavier body gives way less; a kinematic one not at all.
-        float shareA = dynA ? 1.0f : 0.0f;
-        if (dynA && dynB) {
-          const float ma = UsableMass(*A.body), mb = UsableMass(*B.body);
-          shareA = mb / (ma + mb);
-        }
-        PhysicsBody& bodyA = *A.body;
-        PhysicsBody& bodyB = *B.body;
-        if (dynA && dynB) {
-          MoveBody(bodyA, push * shareA, false);
-          MoveBody(bodyB, push * (shareA - 1), false);
-          ShareMomentum(bodyA, bodyB, Normalized(push));
-        } else {
-          if (shareA > 0) MoveBody(bodyA, push * shareA);
-          if (shareA < 1) MoveBody(bodyB, push * (shareA - 1));
-        }
-        pushed = true;
+    // Each pair once, in moving_'s order, the earlier one first.
+    auto pair = [&](std::size_t i, std::size_t j) {
+      Slot& A = slots_[static_cast<std::size_t>(moving_[i])];
+      Slot& B = slots_[static_cast<std::size_t>(moving_[j])];
+      if (A.body == B.body) return;
+      const bool dynA = !A.body->isKinematic, dynB = !B.body->isKinematic;
+      if (!BoundsOverlap(A.lo, A.hi, B.lo, B.hi) || !Overlaps(A.box, B.box)) return;
+      const Vec3 push = GroundPushOut(A.box, B.box);
+      if (push.x == 0 && push.z == 0) return;
+      // The heavier body gives way less; a kinematic one not at all.
+      float shareA = dynA ? 1.0f : 0.0f;
+      if (dynA && dynB) {
+        const float ma = UsableMass(*A.body), mb = UsableMass(*B.body);
+        shareA = mb / (ma + mb);
       }
+      PhysicsBody& bodyA = *A.body;
+      PhysicsBody& bodyB = *B.body;
+      if (dynA && dynB) {
+        MoveBody(bodyA, push * shareA, false);
+        MoveBody(bodyB, push * (shareA - 1), false);
+        ShareMomentum(bodyA, bodyB, Normalized(push));
+      } else {
+        if (shareA > 0) MoveBody(bodyA, push * shareA);
+        if (shareA < 1) MoveBody(bodyB, push * (shareA - 1));
+      }
+      pushed = true;
+    };
+    for (std::size_t a = 0; a < solids_.size(); ++a) {
+      const std::size_t i = solids_[a];
+      if (!slots_[static_cast<std::size_t>(moving_[i])].body->isKinematic) {
+        for (std::size_t b = a + 1; b < solids_.size(); ++b) pair(i, solids_[b]);
+      } else {
+        for (std::size_t j : dynamicSolids_)
+          if (j > i) pair(i, j);
+      }
+    }
     if (!pushed) break;
   }
 }

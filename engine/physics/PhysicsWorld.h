@@ -198,7 +198,8 @@ private:
   std::vector<PhysicsBody*> bodies_;
   std::vector<Slot> slots_;
   std::vector<int> freeSlots_;
-  std::vector<int> moving_;  // slots with a live body, this step
+  std::vector<int> moving_;                          // slots with a live body, this step
+  std::vector<std::size_t> solids_, dynamicSolids_;  // places in moving_, for Resolve
   struct MovingCell {
     std::uint64_t key = 0;
     int slot = -1;
