@@ -74,6 +74,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime) {
   moving_.reserve(kListRoom);
   solids_.reserve(kListRoom);
   dynamicSolids_.reserve(kListRoom);
+  pairing_.reserve(kListRoom);
   movingCells_.reserve(4 * kListRoom);
   movingLarge_.reserve(kListRoom);
   pairs_.reserve(kListRoom);
@@ -592,11 +593,25 @@ void PhysicsWorld::FindPairs() {
     const Slot& A = slots_[static_cast<std::size_t>(a)];
     Query(A.lo - skin, A.hi + skin, [&](int b) { Consider(a, b); });
   }
+  // A kinematic solid pairs only with triggers and dynamic solids, which are few: those it
+  // looks at directly, without a walk over the cells.
+  pairing_.clear();
+  for (std::size_t i = 0; i < moving_.size(); ++i) {
+    const Slot& s = slots_[static_cast<std::size_t>(moving_[i])];
+    if (s.volume->isTrigger || !s.body->isKinematic) pairing_.push_back(i);
+  }
   // Each pair of bodies' volumes once, the earlier in moving_ first.
   for (std::size_t i = 0; i < moving_.size(); ++i) {
     const int a = moving_[i];
     const Slot& A = slots_[static_cast<std::size_t>(a)];
     const Vec3 lo = A.lo - skin, hi = A.hi + skin;
+    if (!A.volume->isTrigger && A.body->isKinematic) {
+      for (std::size_t j : pairing_) {
+        const Slot& B = slots_[static_cast<std::size_t>(moving_[j])];
+        if (j > i && BoundsOverlap(lo, hi, B.lo, B.hi)) Consider(a, moving_[j]);
+      }
+      continue;
+    }
     QueryMoving(lo, hi, [&](int b) {
       const Slot& B = slots_[static_cast<std::size_t>(b)];
       if (B.order > A.order && BoundsOverlap(lo, hi, B.lo, B.hi)) Consider(a, b);

@@ -200,6 +200,7 @@ private:
   std::vector<int> freeSlots_;
   std::vector<int> moving_;                          // slots with a live body, this step
   std::vector<std::size_t> solids_, dynamicSolids_;  // places in moving_, for Resolve
+  std::vector<std::size_t> pairing_;                 // places in moving_, for FindPairs
   struct MovingCell {
     std::uint64_t key = 0;
     int slot = -1;

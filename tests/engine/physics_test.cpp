@@ -475,6 +475,28 @@ TEST(PhysicsQueries, BodiesAreFoundInEveryCellTheyCover) {
   EXPECT_EQ(log.heard, (Heard{"enter Blocker"})) << "two bodies in neighbouring cells pair";
 }
 
+// Cars are kinematic: two of them never collide, but a car meets a body's trigger and is hit
+// by a dynamic body, whichever was enabled first.
+TEST(PhysicsContacts, KinematicCarsPairOnlyWithTriggersAndDynamicBodies) {
+  Harness h;
+  auto body = [&](const char* name, Vec3 at, bool kinematic, bool trigger) -> Recorder& {
+    auto& object = h.Make(name);
+    object.Add<PhysicsBody>().isKinematic = kinematic;
+    object.GetTransform().SetPosition(at);
+    Volume(object, {2, 2, 2}, trigger);
+    return object.Add<Recorder>();
+  };
+  Recorder& car = body("Car", {0, 0, 0}, true, false);
+  Recorder& other = body("Other", {1, 0, 0}, true, false);
+  Recorder& sensor = body("Sensor", {0, 0, 1}, true, true);
+  Recorder& ball = body("Ball", {-1.5f, 0, 0}, false, false);
+  h.Frame(kStep);
+  EXPECT_EQ(other.heard, (Heard{"enter Sensor"}));
+  EXPECT_EQ(car.heard, (Heard{"enter Sensor", "hit Ball"}));
+  EXPECT_EQ(sensor.heard, (Heard{"enter Car", "enter Other", "enter Ball"}));
+  EXPECT_EQ(ball.heard, (Heard{"enter Sensor", "hit Car"}));
+}
+
 // A car's rays from both front corners are cast with one walk: each sees what it would alone.
 TEST(PhysicsQueries, RaysCastTogetherSeeWhatEachSeesAlone) {
   Harness h;
