@@ -1,6 +1,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -24,10 +26,15 @@ constexpr std::size_t kCellRoom = 16;      // volumes a spare cell has room for
 constexpr std::size_t kCellSlack = 8;      // volumes that may enter a cell before it grows (cars, people)
 constexpr std::size_t kAncestorRoom = 16;  // parents of a volume a spare slot has room for
 
-int CellOf(float coordinate) {
-  // Far-off or broken coordinates land in the outermost cells rather than overflowing.
-  const float cell = std::floor(coordinate / PhysicsWorld::kCellSize);
-  return static_cast<int>(std::clamp(cell, -1.0e6f, 1.0e6f));
+// Far-off or broken coordinates land in the outermost cells rather than overflowing.
+int FarCellOf(float q) { return static_cast<int>(std::clamp(std::floor(q), -1.0e6f, 1.0e6f)); }
+
+inline int CellOf(float coordinate) {
+  const float q = coordinate / PhysicsWorld::kCellSize;
+  if (!(q > -1.0e6f && q < 1.0e6f)) return FarCellOf(q);
+  // The floor of a number this small, without a library call.
+  const int truncated = static_cast<int>(q);
+  return truncated - (static_cast<float>(truncated) > q ? 1 : 0);
 }
 
 std::uint64_t CellKey(int cx, int cz) {
@@ -65,6 +72,9 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime) {
   slots_.reserve(kListRoom);
   freeSlots_.reserve(kListRoom);
   moving_.reserve(kListRoom);
+  solids_.reserve(kListRoom);
+  dynamicSolids_.reserve(kListRoom);
+  pairing_.reserve(kListRoom);
   movingCells_.reserve(4 * kListRoom);
   movingLarge_.reserve(kListRoom);
   pairs_.reserve(kListRoom);
@@ -106,6 +116,7 @@ void PhysicsWorld::Add(BoxVolume& volume) {
   s = Slot{};
   s.ancestors = std::move(ancestors);
   s.volume = &volume;
+  s.transform = &volume.GetTransform();
   s.body = volume.AttachedBody();
   s.serial = nextSerial_++;
   volume.slot_ = index;
@@ -161,7 +172,8 @@ void PhysicsWorld::Step(float dt) {
   Integrate(dt);
   moving_.clear();
   Memo memo;
-  for (std::size_t i = 0; i < slots_.size(); ++i) UpdateSlot(static_cast<int>(i), memo);
+  for (std::size_t i = 0; i < slots_.size(); ++i)
+    if (!StaysPut(slots_[i])) UpdateSlot(static_cast<int>(i), memo);
   Resolve();
   SortMoving();
   FindPairs();
@@ -260,8 +272,13 @@ bool PhysicsWorld::RefreshChain(Slot& s, Memo& memo, bool& parentsChanged) {
 void PhysicsWorld::MakeBox(Slot& s) {
   const BoxVolume& v = *s.volume;
   s.box = v.WorldBox();
-  // As Min() and Max(), with the box's reach along each axis worked out once.
-  const Vec3 reach{s.box.Radius({1, 0, 0}), s.box.Radius({0, 1, 0}), s.box.Radius({0, 0, 1})};
+  // As Min() and Max(), with the box's reach along each world axis worked out once, and
+  // without multiplying by the zeros of that axis (the same sums for a finite box).
+  const Obb& b = s.box;
+  const Vec3 reach{
+      b.half.x * std::fabs(b.axis[0].x) + b.half.y * std::fabs(b.axis[1].x) + b.half.z * std::fabs(b.axis[2].x),
+      b.half.x * std::fabs(b.axis[0].y) + b.half.y * std::fabs(b.axis[1].y) + b.half.z * std::fabs(b.axis[2].y),
+      b.half.x * std::fabs(b.axis[0].z) + b.half.y * std::fabs(b.axis[1].z) + b.half.z * std::fabs(b.axis[2].z)};
   s.lo = s.box.center - reach;
   s.hi = s.box.center + reach;
   s.center = v.center;
@@ -272,6 +289,17 @@ void PhysicsWorld::MakeBox(Slot& s) {
     runtime_.GetLog().Warning("box volume on " + v.Object().Path() +
                               " has a position, rotation or size that is not a finite number; it is ignored");
   }
+}
+
+// As UpdateSlot would find it: filed in the grid, no body above it, no new world stamp and
+// the same box fields.
+inline bool PhysicsWorld::StaysPut(const Slot& s) {
+  if (!s.volume || !s.inGrid || s.body || !s.seen) return false;
+  const BoxVolume& v = *s.volume;
+  // Bitwise is cheaper; a field that differs only so (-0 for +0) gets the full look.
+  return !v.IsDestroyPending() && s.transform->WorldStamp() == s.worldStamp &&
+         std::memcmp(&v.center, &s.center, sizeof(Vec3)) == 0 &&  // NOLINT(bugprone-suspicious-memory-comparison)
+         std::memcmp(&v.size, &s.size, sizeof(Vec3)) == 0;        // NOLINT(bugprone-suspicious-memory-comparison)
 }
 
 void PhysicsWorld::UpdateSlot(int index, Memo& memo) {
@@ -394,7 +422,9 @@ void PhysicsWorld::SortMoving() {
     Slot& s = slots_[static_cast<std::size_t>(moving_[i])];
     s.order = static_cast<int>(i);
     const int cx0 = CellOf(s.lo.x), cz0 = CellOf(s.lo.z), cx1 = CellOf(s.hi.x), cz1 = CellOf(s.hi.z);
-    if (static_cast<long long>(cx1 - cx0 + 1) * (cz1 - cz0 + 1) > kMaxCellsPerVolume) {
+    s.mx0 = cx0, s.mz0 = cz0, s.mx1 = cx1, s.mz1 = cz1;
+    s.movingLarge = static_cast<long long>(cx1 - cx0 + 1) * (cz1 - cz0 + 1) > kMaxCellsPerVolume;
+    if (s.movingLarge) {
       movingLarge_.push_back(moving_[i]);
       continue;
     }
@@ -421,14 +451,20 @@ void PhysicsWorld::QueryMoving(Vec3 lo, Vec3 hi, F&& visit) const {
     for (const MovingCell& c : movingCells_) once(c.slot);
     return;
   }
+  // The keys of one column's cells follow one another, but for the jump where z turns
+  // positive: one search per column and sign.
   auto byKey = [](const MovingCell& c, std::uint64_t key) { return c.key < key; };
-  for (int cx = cx0; cx <= cx1; ++cx)
-    for (int cz = cz0; cz <= cz1; ++cz) {
-      const std::uint64_t key = CellKey(cx, cz);
-      for (auto it = std::lower_bound(movingCells_.begin(), movingCells_.end(), key, byKey);
-           it != movingCells_.end() && it->key == key; ++it)
-        once(it->slot);
-    }
+  auto run = [&](int cx, int from, int to) {
+    if (from > to) return;
+    const std::uint64_t last = CellKey(cx, to);
+    for (auto it = std::lower_bound(movingCells_.begin(), movingCells_.end(), CellKey(cx, from), byKey);
+         it != movingCells_.end() && it->key <= last; ++it)
+      once(it->slot);
+  };
+  for (int cx = cx0; cx <= cx1; ++cx) {
+    run(cx, cz0, std::min(cz1, -1));
+    run(cx, std::max(cz0, 0), cz1);
+  }
 }
 
 // --- contacts -----------------------------------------------------------------------------
@@ -461,12 +497,20 @@ void PhysicsWorld::MoveBody(PhysicsBody& body, Vec3 delta, bool stopInto) {
 }
 
 void PhysicsWorld::Resolve() {
-  auto dynamicSolid = [](const Slot& s) { return !s.volume->isTrigger && !s.body->isKinematic; };
+  // The solid volumes of bodies (places in moving_, in its order) and the dynamic ones among
+  // them: two kinematic volumes never push each other, so most pairs of cars are not looked at.
+  solids_.clear();
+  dynamicSolids_.clear();
+  for (std::size_t i = 0; i < moving_.size(); ++i) {
+    const Slot& s = slots_[static_cast<std::size_t>(moving_[i])];
+    if (s.volume->isTrigger) continue;
+    solids_.push_back(i);
+    if (!s.body->isKinematic) dynamicSolids_.push_back(i);
+  }
   for (int pass = 0; pass < kSolverPasses; ++pass) {
     bool pushed = false;
-    for (int a : moving_) {
-      Slot& A = slots_[static_cast<std::size_t>(a)];
-      if (!dynamicSolid(A)) continue;
+    for (std::size_t i : dynamicSolids_) {
+      Slot& A = slots_[static_cast<std::size_t>(moving_[i])];
       Query(A.lo, A.hi, [&](int b) {
         const Slot& B = slots_[static_cast<std::size_t>(b)];
         if (B.volume->isTrigger || !B.volume->IsActiveAndEnabled() || !Overlaps(A.box, B.box)) return;
@@ -476,34 +520,42 @@ void PhysicsWorld::Resolve() {
         pushed = true;
       });
     }
-    for (std::size_t i = 0; i < moving_.size(); ++i)
-      for (std::size_t j = i + 1; j < moving_.size(); ++j) {
-        Slot& A = slots_[static_cast<std::size_t>(moving_[i])];
-        Slot& B = slots_[static_cast<std::size_t>(moving_[j])];
-        if (A.body == B.body || A.volume->isTrigger || B.volume->isTrigger) continue;
-        const bool dynA = !A.body->isKinematic, dynB = !B.body->isKinematic;
-        if (!dynA && !dynB) continue;
-        if (!BoundsOverlap(A.lo, A.hi, B.lo, B.hi) || !Overlaps(A.box, B.box)) continue;
-        const Vec3 push = GroundPushOut(A.box, B.box);
-        if (push.x == 0 && push.z == 0) continue;
-        // The heavier body gives way less; a kinematic one not at all.
-        float shareA = dynA ? 1.0f : 0.0f;
-        if (dynA && dynB) {
-          const float ma = UsableMass(*A.body), mb = UsableMass(*B.body);
-          shareA = mb / (ma + mb);
-        }
-        PhysicsBody& bodyA = *A.body;
-        PhysicsBody& bodyB = *B.body;
-        if (dynA && dynB) {
-          MoveBody(bodyA, push * shareA, false);
-          MoveBody(bodyB, push * (shareA - 1), false);
-          ShareMomentum(bodyA, bodyB, Normalized(push));
-        } else {
-          if (shareA > 0) MoveBody(bodyA, push * shareA);
-          if (shareA < 1) MoveBody(bodyB, push * (shareA - 1));
-        }
-        pushed = true;
+    // Each pair once, in moving_'s order, the earlier one first.
+    auto pair = [&](std::size_t i, std::size_t j) {
+      Slot& A = slots_[static_cast<std::size_t>(moving_[i])];
+      Slot& B = slots_[static_cast<std::size_t>(moving_[j])];
+      if (A.body == B.body) return;
+      const bool dynA = !A.body->isKinematic, dynB = !B.body->isKinematic;
+      if (!BoundsOverlap(A.lo, A.hi, B.lo, B.hi) || !Overlaps(A.box, B.box)) return;
+      const Vec3 push = GroundPushOut(A.box, B.box);
+      if (push.x == 0 && push.z == 0) return;
+      // The heavier body gives way less; a kinematic one not at all.
+      float shareA = dynA ? 1.0f : 0.0f;
+      if (dynA && dynB) {
+        const float ma = UsableMass(*A.body), mb = UsableMass(*B.body);
+        shareA = mb / (ma + mb);
       }
+      PhysicsBody& bodyA = *A.body;
+      PhysicsBody& bodyB = *B.body;
+      if (dynA && dynB) {
+        MoveBody(bodyA, push * shareA, false);
+        MoveBody(bodyB, push * (shareA - 1), false);
+        ShareMomentum(bodyA, bodyB, Normalized(push));
+      } else {
+        if (shareA > 0) MoveBody(bodyA, push * shareA);
+        if (shareA < 1) MoveBody(bodyB, push * (shareA - 1));
+      }
+      pushed = true;
+    };
+    for (std::size_t a = 0; a < solids_.size(); ++a) {
+      const std::size_t i = solids_[a];
+      if (!slots_[static_cast<std::size_t>(moving_[i])].body->isKinematic) {
+        for (std::size_t b = a + 1; b < solids_.size(); ++b) pair(i, solids_[b]);
+      } else {
+        for (std::size_t j : dynamicSolids_)
+          if (j > i) pair(i, j);
+      }
+    }
     if (!pushed) break;
   }
 }
@@ -541,11 +593,25 @@ void PhysicsWorld::FindPairs() {
     const Slot& A = slots_[static_cast<std::size_t>(a)];
     Query(A.lo - skin, A.hi + skin, [&](int b) { Consider(a, b); });
   }
+  // A kinematic solid pairs only with triggers and dynamic solids, which are few: those it
+  // looks at directly, without a walk over the cells.
+  pairing_.clear();
+  for (std::size_t i = 0; i < moving_.size(); ++i) {
+    const Slot& s = slots_[static_cast<std::size_t>(moving_[i])];
+    if (s.volume->isTrigger || !s.body->isKinematic) pairing_.push_back(i);
+  }
   // Each pair of bodies' volumes once, the earlier in moving_ first.
   for (std::size_t i = 0; i < moving_.size(); ++i) {
     const int a = moving_[i];
     const Slot& A = slots_[static_cast<std::size_t>(a)];
     const Vec3 lo = A.lo - skin, hi = A.hi + skin;
+    if (!A.volume->isTrigger && A.body->isKinematic) {
+      for (std::size_t j : pairing_) {
+        const Slot& B = slots_[static_cast<std::size_t>(moving_[j])];
+        if (j > i && BoundsOverlap(lo, hi, B.lo, B.hi)) Consider(a, moving_[j]);
+      }
+      continue;
+    }
     QueryMoving(lo, hi, [&](int b) {
       const Slot& B = slots_[static_cast<std::size_t>(b)];
       if (B.order > A.order && BoundsOverlap(lo, hi, B.lo, B.hi)) Consider(a, b);
@@ -655,33 +721,90 @@ bool PhysicsWorld::AreOverlapping(const BoxVolume& a, const BoxVolume& b) const 
 }
 
 std::optional<RayHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RayFilter filter) const {
+  std::optional<RayHit> hit;
+  Raycast(std::span<const Vec3>(&origin, 1), direction, maxDistance, filter, std::span(&hit, 1));
+  return hit;
+}
+
+void PhysicsWorld::Raycast(std::span<const Vec3> origins, Vec3 direction, float maxDistance, RayFilter filter,
+                           std::span<std::optional<RayHit>> hits) const {
+  assert(hits.size() >= origins.size());
+  for (std::optional<RayHit>& hit : hits) hit.reset();
   const Vec3 dir = Normalized(direction);
-  if (Length(dir) == 0 || !(maxDistance > 0) || !Finite(origin)) return std::nullopt;
+  if (Length(dir) == 0 || !(maxDistance > 0)) return;
   maxDistance = std::min(maxDistance, 1.0e6f);
-  std::optional<RayHit> best;
-  std::uint64_t bestSerial = 0;
-  auto test = [&](int index) {
-    const Slot& s = slots_[static_cast<std::size_t>(index)];
-    // The cheap checks first.
-    if (!s.volume || !s.valid) return;
-    if (filter.ignore && s.body == filter.ignore && s.moving) return;
-    if (s.volume->isTrigger && !filter.hitTriggers) return;
-    if (!s.volume->IsActiveAndEnabled()) return;
-    const auto d = RayDistance(s.box, origin, dir, maxDistance);
-    if (!d) return;
-    if (best && (*d > best->distance || (*d == best->distance && s.serial > bestSerial))) return;
-    best = RayHit{s.volume, *d, origin + dir * *d};
-    bestSerial = s.serial;
+  for (std::size_t first = 0; first < origins.size(); first += kRaysAtOnce) {
+    const std::size_t count = std::min(kRaysAtOnce, origins.size() - first);
+    CastTogether(origins.subspan(first, count), dir, maxDistance, filter, hits.subspan(first, count));
+  }
+}
+
+// Each ray sees exactly the volumes its own walk would have looked at: grid volumes whose
+// bounds meet its own bounds, and bodies' volumes in the cells it covers.
+void PhysicsWorld::CastTogether(std::span<const Vec3> origins, Vec3 dir, float maxDistance, RayFilter filter,
+                                std::span<std::optional<RayHit>> hits) const {
+  struct Ray {
+    Vec3 origin, lo, hi;
+    int cx0, cz0, cx1, cz1;  // the cells its walk over bodies' volumes covers
+    bool everyBody;          // that walk would have looked at every one
+    std::uint64_t bestSerial;
   };
-  const Vec3 end = origin + dir * maxDistance;
-  const Vec3 lo{std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)};
-  const Vec3 hi{std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)};
-  Query(lo, hi, test);
-  // A grazing hit may lie a rounding error outside the box's bounds: the cells looked at reach
-  // a little further.
+  std::array<Ray, kRaysAtOnce> rays;
+  std::size_t count = 0;
+  std::array<std::size_t, kRaysAtOnce> hitOf{};
+  // A grazing hit may lie a rounding error outside the box's bounds: the cells looked at for
+  // bodies reach a little further.
   const Vec3 margin{0.01f, 0.01f, 0.01f};
-  QueryMoving(lo - margin, hi + margin, test);
-  return best;
+  Vec3 lo, hi;
+  for (std::size_t i = 0; i < origins.size(); ++i) {
+    const Vec3 origin = origins[i];
+    if (!Finite(origin)) continue;
+    const Vec3 end = origin + dir * maxDistance;
+    Ray& r = rays[count];
+    r.origin = origin;
+    r.lo = {std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)};
+    r.hi = {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)};
+    const Vec3 mlo = r.lo - margin, mhi = r.hi + margin;
+    r.cx0 = CellOf(mlo.x), r.cz0 = CellOf(mlo.z), r.cx1 = CellOf(mhi.x), r.cz1 = CellOf(mhi.z);
+    r.everyBody =
+        static_cast<long long>(r.cx1 - r.cx0 + 1) * (r.cz1 - r.cz0 + 1) > static_cast<long long>(movingCells_.size());
+    r.bestSerial = 0;
+    lo = count == 0 ? r.lo : Vec3{std::min(lo.x, r.lo.x), std::min(lo.y, r.lo.y), std::min(lo.z, r.lo.z)};
+    hi = count == 0 ? r.hi : Vec3{std::max(hi.x, r.hi.x), std::max(hi.y, r.hi.y), std::max(hi.z, r.hi.z)};
+    hitOf[count++] = i;
+  }
+  if (count == 0) return;
+  auto test = [&](const Slot& s, std::size_t k) {
+    Ray& r = rays[k];
+    const auto d = RayDistance(s.box, r.origin, dir, maxDistance);
+    if (!d) return;
+    std::optional<RayHit>& best = hits[hitOf[k]];
+    if (best && (*d > best->distance || (*d == best->distance && s.serial > r.bestSerial))) return;
+    best = RayHit{s.volume, *d, r.origin + dir * *d};
+    r.bestSerial = s.serial;
+  };
+  // The cheap checks first.
+  auto candidate = [&](const Slot& s) {
+    if (!s.volume || !s.valid) return false;
+    if (filter.ignore && s.body == filter.ignore && s.moving) return false;
+    if (s.volume->isTrigger && !filter.hitTriggers) return false;
+    return s.volume->IsActiveAndEnabled();
+  };
+  Query(lo, hi, [&](int index) {
+    const Slot& s = slots_[static_cast<std::size_t>(index)];
+    if (!candidate(s)) return;
+    for (std::size_t k = 0; k < count; ++k)
+      if (BoundsOverlap(rays[k].lo, rays[k].hi, s.lo, s.hi)) test(s, k);
+  });
+  QueryMoving(lo - margin, hi + margin, [&](int index) {
+    const Slot& s = slots_[static_cast<std::size_t>(index)];
+    if (!candidate(s)) return;
+    for (std::size_t k = 0; k < count; ++k) {
+      const Ray& r = rays[k];
+      if (s.movingLarge || r.everyBody || (s.mx0 <= r.cx1 && r.cx0 <= s.mx1 && s.mz0 <= r.cz1 && r.cz0 <= s.mz1))
+        test(s, k);
+    }
+  });
 }
 
 }  // namespace engine

@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +53,7 @@ class Runtime;
 class SceneObject;
 class PhysicsBody;
 class BoxVolume;
+class Transform;
 
 struct RayHit {
   BoxVolume* volume = nullptr;
@@ -91,6 +93,10 @@ public:
   bool AreOverlapping(const BoxVolume& a, const BoxVolume& b) const;
   // The nearest volume along a ray, as the volumes stood at the last step.
   std::optional<RayHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, RayFilter filter = {}) const;
+  // The same for several rays along one direction (a car looking ahead from both front
+  // corners), with one walk over the grid: hits[i] is what Raycast(origins[i], ...) gives.
+  void Raycast(std::span<const Vec3> origins, Vec3 direction, float maxDistance, RayFilter filter,
+               std::span<std::optional<RayHit>> hits) const;
 
   // Registration, from the components' OnEnable and OnDisable.
   void Add(PhysicsBody& body);
@@ -110,15 +116,16 @@ private:
   static_assert(sizeof(Link) == sizeof(std::uintptr_t) + 10 * sizeof(float));
   struct Slot {
     // Looked at every step: kept together at the front.
-    BoxVolume* volume = nullptr;          // null: a free slot
-    PhysicsBody* body = nullptr;          // the nearest body, live or not
-    Link self;                            // the volume's own object as last seen
-    const SceneObject* parent = nullptr;  // the first of ancestors, as last seen
-    Vec3 center, size;                    // the volume's fields when box was made
-    std::uint64_t worldStamp = 0;         // the object's world stamp when self was filled in
-    bool seen = false;                    // self, parent and ancestors have been filled in
-    bool valid = false;                   // box is made and finite
-    bool moving = false;                  // has a live body this step
+    BoxVolume* volume = nullptr;           // null: a free slot
+    const Transform* transform = nullptr;  // the volume's object's
+    PhysicsBody* body = nullptr;           // the nearest body, live or not
+    Link self;                             // the volume's own object as last seen
+    const SceneObject* parent = nullptr;   // the first of ancestors, as last seen
+    Vec3 center, size;                     // the volume's fields when box was made
+    std::uint64_t worldStamp = 0;          // the object's world stamp when self was filled in
+    bool seen = false;                     // self, parent and ancestors have been filled in
+    bool valid = false;                    // box is made and finite
+    bool moving = false;                   // has a live body this step
     bool inGrid = false;
     bool large = false;               // in large_ instead of cells
     bool warned = false;              // a non-finite box has been reported
@@ -126,9 +133,11 @@ private:
     int order = -1;                   // its place in moving_, this step
     std::uint64_t serial = 0;         // order of enabling; 0 for a free slot
     Obb box;
-    Vec3 lo, hi;  // world-aligned bounds of box
-    int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;
-    std::vector<Link> ancestors;  // parent first
+    Vec3 lo, hi;                               // world-aligned bounds of box
+    int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // grid cells, while in the grid
+    int mx0 = 0, mz0 = 0, mx1 = -1, mz1 = -1;  // cells in movingCells_, while moving
+    bool movingLarge = false;                  // in movingLarge_ instead
+    std::vector<Link> ancestors;               // parent first
   };
   enum class Kind : std::uint8_t { Trigger, Contact };
   struct Pair {
@@ -152,6 +161,9 @@ private:
 
   void Integrate(float dt);
   void UpdateSlot(int index, Memo& memo);
+  // A grid volume that nothing moved, resized or destroyed since the last step: most of the
+  // city, looked at without a call.
+  static bool StaysPut(const Slot& slot);
   static Link LinkOf(const SceneObject& object);
   bool RefreshChain(Slot& slot, Memo& memo, bool& parentsChanged);
   void MakeBox(Slot& slot);
@@ -177,13 +189,18 @@ private:
   bool Live(int slot, std::uint64_t serial) const;
   void Send(EventKind kind, int self, int other);
   void Warn(PhysicsBody& body, const char* what);
+  static constexpr std::size_t kRaysAtOnce = 4;
+  void CastTogether(std::span<const Vec3> origins, Vec3 dir, float maxDistance, RayFilter filter,
+                    std::span<std::optional<RayHit>> hits) const;
 
   Runtime& runtime_;
   std::vector<std::function<void(float)>> stepHooks_;
   std::vector<PhysicsBody*> bodies_;
   std::vector<Slot> slots_;
   std::vector<int> freeSlots_;
-  std::vector<int> moving_;  // slots with a live body, this step
+  std::vector<int> moving_;                          // slots with a live body, this step
+  std::vector<std::size_t> solids_, dynamicSolids_;  // places in moving_, for Resolve
+  std::vector<std::size_t> pairing_;                 // places in moving_, for FindPairs
   struct MovingCell {
     std::uint64_t key = 0;
     int slot = -1;

@@ -1,7 +1,9 @@
 #include "packages/traffic/TrafficCar.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -84,8 +86,11 @@ float TrafficCar::Sense(float range, engine::BoxVolume** hit) const {
   float nearest = range;
   // Two rays near the front corners see anything at least as wide as the gap between them;
   // a centre ray would cost a third more for poles and cones, which are not in lanes.
-  for (float offset : {-side, side}) {
-    if (auto ray = world.Raycast(origin + right * offset, forward, range, filter); ray && ray->distance < nearest) {
+  const std::array<engine::Vec3, 2> origins{origin + right * -side, origin + right * side};
+  std::array<std::optional<engine::RayHit>, 2> rays;
+  world.Raycast(origins, forward, range, filter, rays);
+  for (const std::optional<engine::RayHit>& ray : rays) {
+    if (ray && ray->distance < nearest) {
       nearest = ray->distance;
       if (hit) *hit = ray->volume;
     }

@@ -1,8 +1,10 @@
 #include "packages/vehicle/VehicleController.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Log.h"
@@ -344,8 +346,11 @@ float VehicleController::CarefulSpeed(float forwardSpeed, float wanted) {
   const engine::Vec3 origin = centre + forward * (front + 0.01f);
   float nearest = range;
   const engine::SceneObject* blocker = nullptr;
-  for (float offset : {-side, 0.0f, side})
-    if (auto ray = world.Raycast(origin + right * offset, forward, range, filter); ray && ray->distance < nearest) {
+  const std::array<engine::Vec3, 3> origins{origin + right * -side, origin + right * 0.0f, origin + right * side};
+  std::array<std::optional<engine::RayHit>, 3> rays;
+  world.Raycast(origins, forward, range, filter, rays);
+  for (const std::optional<engine::RayHit>& ray : rays)
+    if (ray && ray->distance < nearest) {
       nearest = ray->distance;
       blocker = &ray->volume->Object();
     }

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -471,6 +473,62 @@ TEST(PhysicsQueries, BodiesAreFoundInEveryCellTheyCover) {
     EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
   }
   EXPECT_EQ(log.heard, (Heard{"enter Blocker"})) << "two bodies in neighbouring cells pair";
+}
+
+// Cars are kinematic: two of them never collide, but a car meets a body's trigger and is hit
+// by a dynamic body, whichever was enabled first.
+TEST(PhysicsContacts, KinematicCarsPairOnlyWithTriggersAndDynamicBodies) {
+  Harness h;
+  auto body = [&](const char* name, Vec3 at, bool kinematic, bool trigger) -> Recorder& {
+    auto& object = h.Make(name);
+    object.Add<PhysicsBody>().isKinematic = kinematic;
+    object.GetTransform().SetPosition(at);
+    Volume(object, {2, 2, 2}, trigger);
+    return object.Add<Recorder>();
+  };
+  Recorder& car = body("Car", {0, 0, 0}, true, false);
+  Recorder& other = body("Other", {1, 0, 0}, true, false);
+  Recorder& sensor = body("Sensor", {0, 0, 1}, true, true);
+  Recorder& ball = body("Ball", {-1.5f, 0, 0}, false, false);
+  h.Frame(kStep);
+  EXPECT_EQ(other.heard, (Heard{"enter Sensor"}));
+  EXPECT_EQ(car.heard, (Heard{"enter Sensor", "hit Ball"}));
+  EXPECT_EQ(sensor.heard, (Heard{"enter Car", "enter Other", "enter Ball"}));
+  EXPECT_EQ(ball.heard, (Heard{"enter Sensor", "hit Car"}));
+}
+
+// A car's rays from both front corners are cast with one walk: each sees what it would alone.
+TEST(PhysicsQueries, RaysCastTogetherSeeWhatEachSeesAlone) {
+  Harness h;
+  auto box = [&](const char* name, Vec3 at, Vec3 size, bool body, bool trigger) -> BoxVolume& {
+    auto& object = h.Make(name);
+    if (body) object.Add<PhysicsBody>().isKinematic = true;
+    object.GetTransform().SetPosition(at);
+    return Volume(object, size, trigger);
+  };
+  BoxVolume& wall = box("Wall", {20, 0, 0}, {2, 4, 2}, false, false);
+  BoxVolume& car = box("Car", {35, 0, 5}, {2, 2, 2}, true, false);
+  box("Zone", {10, 0, 10}, {4, 4, 4}, false, true);
+  BoxVolume& across = box("Across", {12, 0, -8}, {2, 2, 2}, true, false);
+  h.Frame(kStep);
+  const PhysicsWorld& world = PhysicsWorld::Of(h.Rt());
+
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // More rays than go in one walk, a broken origin among them.
+  const std::vector<Vec3> origins{{0, 0, 0},  {0, 0, 5},   {0, 0, 10},    {0, 0, -8},
+                                  {0, 0, 30}, {nan, 0, 0}, {0, 0, 0.99f}, {0, 0, 1.01f}};
+  const std::vector<BoxVolume*> expected{&wall, &car, nullptr, &across, nullptr, nullptr, &wall, nullptr};
+  std::vector<std::optional<engine::RayHit>> hits(origins.size());
+  world.Raycast(origins, {1, 0, 0}, 50, {}, hits);
+  for (std::size_t i = 0; i < origins.size(); ++i) {
+    const auto alone = world.Raycast(origins[i], {1, 0, 0}, 50);
+    ASSERT_EQ(hits[i].has_value(), alone.has_value()) << "ray " << i;
+    EXPECT_EQ(hits[i] ? hits[i]->volume : nullptr, expected[i]) << "ray " << i;
+    if (!alone) continue;
+    EXPECT_EQ(hits[i]->volume, alone->volume) << "ray " << i;
+    EXPECT_EQ(hits[i]->distance, alone->distance) << "ray " << i;
+    EXPECT_EQ(hits[i]->point, alone->point) << "ray " << i;
+  }
 }
 
 Obb Box(Vec3 center, Vec3 half, Vec3 euler = {}) {
