@@ -479,17 +479,17 @@ TEST(PhysicsQueries, BodiesAreFoundInEveryCellTheyCover) {
 // by a dynamic body, whichever was enabled first.
 TEST(PhysicsContacts, KinematicCarsPairOnlyWithTriggersAndDynamicBodies) {
   Harness h;
-  auto body = [&](const char* name, Vec3 at, bool kinematic, bool trigger) -> Recorder& {
+  auto body = [&](const char* name, Vec3 at, bool kinematic, bool trigger) -> EventRecorder& {
     auto& object = h.Make(name);
     object.Add<PhysicsBody>().isKinematic = kinematic;
     object.GetTransform().SetPosition(at);
     Volume(object, {2, 2, 2}, trigger);
-    return object.Add<Recorder>();
+    return object.Add<EventRecorder>();
   };
-  Recorder& car = body("Car", {0, 0, 0}, true, false);
-  Recorder& other = body("Other", {1, 0, 0}, true, false);
-  Recorder& sensor = body("Sensor", {0, 0, 1}, true, true);
-  Recorder& ball = body("Ball", {-1.5f, 0, 0}, false, false);
+  EventRecorder& car = body("Car", {0, 0, 0}, true, false);
+  EventRecorder& other = body("Other", {1, 0, 0}, true, false);
+  EventRecorder& sensor = body("Sensor", {0, 0, 1}, true, true);
+  EventRecorder& ball = body("Ball", {-1.5f, 0, 0}, false, false);
   h.Frame(kStep);
   EXPECT_EQ(other.heard, (Heard{"enter Sensor"}));
   EXPECT_EQ(car.heard, (Heard{"enter Sensor", "hit Ball"}));
