@@ -24,6 +24,7 @@ void AnimationController::SetBool(std::string_view name, bool value) {
     return;
   }
   values_[static_cast<std::size_t>(i)] = value;
+  settled_ = false;
 }
 
 bool AnimationController::GetBool(std::string_view name) {
@@ -61,11 +62,17 @@ float AnimationController::NormalizedTime() const {
 }
 
 void AnimationController::Update() {
+  if (settled_ && controller == bound_) return;
   if (!Bind()) return;
+  const bool wasEnded = ended_;
+  const unsigned serial = serial_;
   CheckTransitions();
   if (state_ < 0) return;
   const AnimatorState& state = bound_->states[static_cast<std::size_t>(state_)];
   Advance(GetTime().deltaTime * state.speed);
+  // The transitions have now seen the clip at its end with these values and taken none: the
+  // next frames would do the same until a value, the state or the definition changes.
+  settled_ = wasEnded && ended_ && serial == serial_ && controller == bound_;
 }
 
 bool AnimationController::Bind() {
@@ -91,6 +98,7 @@ bool AnimationController::Bind() {
 }
 
 void AnimationController::Enter(int state) {
+  settled_ = false;
   state_ = state;
   time_ = 0;
   fresh_ = true;

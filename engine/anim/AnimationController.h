@@ -60,6 +60,7 @@ private:
   bool ended_ = false;      // a once-clip stands at its end
   bool cycleDone_ = false;  // the clip ended (once) or wrapped (loop) since the state began
   unsigned serial_ = 0;     // counts state entries, so events can tell the state changed
+  bool settled_ = false;    // at the clip's end with no transition to take: Update does nothing
   std::vector<std::string> reported_;
 };
 
