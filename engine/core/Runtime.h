@@ -98,6 +98,10 @@ private:
   static std::size_t NextServiceId();
 
 public:
+  // Changes whenever an object is made, renamed, moved, destroyed or given a behaviour:
+  // whoever keeps objects found by path compares it to know when to look them up again.
+  std::uint64_t TreeChanges() const { return treeChanges_; }
+
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
@@ -132,6 +136,7 @@ private:
   bool quitRequested_ = false;
   // Counts the times a behaviour began or stopped running its steps.
   std::uint64_t stepsChanged_ = 0;
+  std::uint64_t treeChanges_ = 0;
   // A behaviour became live without having started (or a scene rebuilt its lists) since the
   // frame last looked: only then is the start list walked.
   bool startsDue_ = true;

@@ -139,6 +139,13 @@ Scene::FrameLists& Scene::FrameOrder() {
   return lists_;
 }
 
+void Scene::MarkDirty() {
+  dirty_ = tagsDirty_ = true;
+  ++runtime_.treeChanges_;
+}
+
+void Scene::NoteRenameOrDestroy() { ++runtime_.treeChanges_; }
+
 bool Scene::StartWaiting() const {
   return std::any_of(lists_.start.begin(), lists_.start.end(),
                      [](const Behaviour* b) { return !b->started_ && b->IsActiveAndEnabled(); });

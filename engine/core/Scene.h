@@ -58,8 +58,9 @@ public:
   };
   FrameLists& FrameOrder();
   void DropStarted();
-  bool StartWaiting() const;  // one of the start list could start now (checks in debug)
-  void MarkDirty() { dirty_ = tagsDirty_ = true; }
+  bool StartWaiting() const;   // one of the start list could start now (checks in debug)
+  void MarkDirty();            // the tree changed
+  void NoteRenameOrDestroy();  // a path may lead elsewhere now
   void MarkTagsDirty() { tagsDirty_ = true; }
   void NoteDestroyRequest() { destroyRequested_ = true; }
   void FlushDestroyed();

@@ -312,6 +312,33 @@ TEST_F(AnimTest, AFinishedClipWakesForParametersStatesAndDefinitions) {
   EXPECT_NEAR(armZ(), 45, 1e-3);
 }
 
+// The objects a clip moves are looked up once, yet a track always drives whatever child holds
+// its path now: renamed, replaced, destroyed or added later.
+TEST_F(AnimTest, TracksDriveTheChildThatHoldsTheirPathNow) {
+  auto& def = Define(R"({"states": [{"name": "Swing", "clip": {"length": 10, "tracks": [
+    {"path": "Arm", "property": "position", "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 10, "value": [10, 0, 0]}]}]}}]})");
+  engine::SceneObject& first = h.Make("Crane/Arm");
+  Animate("Crane", def);
+  h.Seconds(1);
+  EXPECT_NEAR(first.GetTransform().LocalPosition().x, 1, 0.05);
+
+  first.SetName("OldArm");
+  engine::SceneObject& second = h.Make("Crane/Arm");
+  h.Seconds(1);
+  EXPECT_NEAR(first.GetTransform().LocalPosition().x, 1, 0.05);
+  EXPECT_NEAR(second.GetTransform().LocalPosition().x, 2, 0.05);
+
+  second.Destroy();
+  h.Seconds(1);
+  EXPECT_EQ(h.Log().Count("no child \"Arm\" to animate"), 1u);
+  engine::SceneObject& third = h.Make("Crane/Arm");
+  h.Frame();
+  EXPECT_NEAR(third.GetTransform().LocalPosition().x, 3, 0.05);
+  first.SetName("Arm");  // the first child of that name is the one animated
+  h.Frame();
+  EXPECT_NEAR(first.GetTransform().LocalPosition().x, 3, 0.05);
+}
+
 TEST(AnimatorJson, ErrorsNameTheLocationAndTheReason) {
   engine::Types().Add<AnimProbe>();
   struct Case {
