@@ -76,12 +76,13 @@ void Runtime::RunSteps(Scene::StepList& list, Step step) {
   // ahead while this one runs.
   constexpr std::size_t kAhead = 8;
   const std::size_t n = list.live.size();
+  const std::uint64_t madeAt = list.liveAt;
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) __builtin_prefetch(list.live[i + kAhead]);
     Behaviour* b = list.live[i];
     assert(b->steps_);
     step(*b);
-    if (stepsChanged_ != list.liveAt) {
+    if (stepsChanged_ != madeAt) {
       // That step started, stopped or removed some behaviour: the rest of the list goes by
       // each one's flag as it stands when its turn comes, so one switched on further down
       // runs this frame and one switched off does not.
