@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
@@ -23,7 +24,10 @@ void AnimationController::SetBool(std::string_view name, bool value) {
       GetLog().Warning("AnimationController on " + Object().Path() + ": no parameter \"" + std::string(name) + "\"");
     return;
   }
+  // Callers set their flags every frame: only a new value can make a transition hold.
+  if (values_[static_cast<std::size_t>(i)] == value) return;
   values_[static_cast<std::size_t>(i)] = value;
+  settled_ = false;
 }
 
 bool AnimationController::GetBool(std::string_view name) {
@@ -61,11 +65,17 @@ float AnimationController::NormalizedTime() const {
 }
 
 void AnimationController::Update() {
+  if (settled_ && controller == bound_) return;
   if (!Bind()) return;
+  const bool wasEnded = ended_;
+  const unsigned serial = serial_;
   CheckTransitions();
   if (state_ < 0) return;
   const AnimatorState& state = bound_->states[static_cast<std::size_t>(state_)];
   Advance(GetTime().deltaTime * state.speed);
+  // The transitions have now seen the clip at its end with these values and taken none: the
+  // next frames would do the same until a value, the state or the definition changes.
+  settled_ = wasEnded && ended_ && serial == serial_ && controller == bound_;
 }
 
 bool AnimationController::Bind() {
@@ -91,6 +101,7 @@ bool AnimationController::Bind() {
 }
 
 void AnimationController::Enter(int state) {
+  settled_ = false;
   state_ = state;
   time_ = 0;
   fresh_ = true;
@@ -164,8 +175,9 @@ void AnimationController::Advance(float delta) {
 }
 
 void AnimationController::ApplyPose(const AnimationClip& clip, float from, float to, bool wrapped, float cycles) {
-  for (const auto& track : clip.tracks) {
-    SceneObject* object = Target(track.path);
+  for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
+    const AnimationTrack& track = clip.tracks[i];
+    SceneObject* object = TrackTarget(i, track.path);
     if (!object) continue;
     Transform& tr = object->GetTransform();
     switch (track.property) {
@@ -219,6 +231,24 @@ SceneObject* AnimationController::Target(const std::string& path) {
   if (!object && FirstReport('o', path))
     GetLog().Warning("AnimationController on " + Object().Path() + ": no child \"" + path + "\" to animate");
   return object;
+}
+
+SceneObject* AnimationController::TrackTarget(std::size_t index, const std::string& path) {
+  if (path.empty()) return &Object();
+  if (index >= kKeptTargets) return Target(path);
+  const std::uint64_t tree = GetRuntime().TreeChanges();
+  if (tree != targetsAt_ || state_ != targetsState_ || bound_ != targetsOf_) {
+    resolved_ = 0;
+    targetsAt_ = tree;
+    targetsState_ = state_;
+    targetsOf_ = bound_;
+  }
+  const unsigned bit = 1u << index;
+  if (!(resolved_ & bit)) {
+    targets_[index] = Target(path);
+    resolved_ |= bit;
+  }
+  return targets_[index];
 }
 
 bool AnimationController::FirstReport(char kind, std::string_view name) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +51,8 @@ private:
   void ApplyPose(const AnimationClip& clip, float from, float to, bool wrapped, float cycles);
   bool FireEvents(const AnimationClip& clip, float from, float to, bool includeFrom, unsigned serial);
   SceneObject* Target(const std::string& path);
+  // Target of track `index` of the current clip, looked up again only after the tree changed.
+  SceneObject* TrackTarget(std::size_t index, const std::string& path);
   // True the first time a problem of this kind and name comes up, so it is logged once.
   bool FirstReport(char kind, std::string_view name);
 
@@ -60,7 +64,15 @@ private:
   bool ended_ = false;      // a once-clip stands at its end
   bool cycleDone_ = false;  // the clip ended (once) or wrapped (loop) since the state began
   unsigned serial_ = 0;     // counts state entries, so events can tell the state changed
+  bool settled_ = false;    // at the clip's end with no transition to take: Update does nothing
   std::vector<std::string> reported_;
+  // The first tracks' objects, kept in place so that a state change allocates nothing.
+  static constexpr std::size_t kKeptTargets = 8;
+  std::array<SceneObject*, kKeptTargets> targets_{};
+  unsigned resolved_ = 0;  // a bit per entry of targets_ that is looked up
+  std::uint64_t targetsAt_ = 0;
+  int targetsState_ = -1;
+  const AnimatorDefinition* targetsOf_ = nullptr;
 };
 
 }  // namespace engine

@@ -17,6 +17,16 @@ void Behaviour::SetEnabled(bool enabled) {
     scene.Deactivate(*this);
 }
 
+void Behaviour::NoteState() {
+  const bool live = Live();
+  const bool steps = started_ && live;
+  if (steps != steps_) {
+    steps_ = steps;
+    ++runtime_->stepsChanged_;
+  }
+  if (live && !started_) runtime_->startsDue_ = true;
+}
+
 bool Behaviour::IsActiveAndEnabled() const {
   return enabled_ && object_ && object_->ActiveInHierarchy() && !destroyPending_;
 }

@@ -96,8 +96,9 @@ private:
   // looks, without reaching into the object.
   bool Live() const { return enabledCalled_ && !destroyPending_; }
   // Kept equal to started_ && Live() by whatever sets those, so that the Update and
-  // LateUpdate loops test one byte.
-  void NoteState() { steps_ = started_ && Live(); }
+  // LateUpdate loops test one byte; also tells the runtime when its lists of running
+  // behaviours went out of date or one is waiting to start.
+  void NoteState();
 
   SceneObject* object_ = nullptr;
   Runtime* runtime_ = nullptr;  // the object's, which never changes

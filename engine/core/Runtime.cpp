@@ -63,16 +63,34 @@ SceneObject* Runtime::FindWithTag(std::string_view tag) const {
 }
 
 template <class Step>
-void Runtime::RunSteps(const std::vector<Behaviour*>& list, Step step) {
+void Runtime::RunSteps(Scene::StepList& list, Step step) {
+  if (list.liveAt != stepsChanged_) {
+    list.live.clear();
+    for (Behaviour* b : list.all) {
+      assert(b->steps_ == (b->started_ && b->IsActiveAndEnabled()));
+      if (b->steps_) list.live.push_back(b);
+    }
+    list.liveAt = stepsChanged_;
+  }
   // The frame is bound by fetching each behaviour from memory: ask for the ones a few places
   // ahead while this one runs.
   constexpr std::size_t kAhead = 8;
-  const std::size_t n = list.size();
+  const std::size_t n = list.live.size();
+  const std::uint64_t madeAt = list.liveAt;
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
-    Behaviour* b = list[i];
-    assert(b->steps_ == (b->started_ && b->IsActiveAndEnabled()));
-    if (b->steps_) step(*b);
+    if (i + kAhead < n) __builtin_prefetch(list.live[i + kAhead]);
+    Behaviour* b = list.live[i];
+    assert(b->steps_);
+    step(*b);
+    if (stepsChanged_ != madeAt) {
+      // That step started, stopped or removed some behaviour: the rest of the list goes by
+      // each one's flag as it stands when its turn comes, so one switched on further down
+      // runs this frame and one switched off does not.
+      auto at = std::find(list.all.begin(), list.all.end(), b);
+      for (++at; at < list.all.end(); ++at)
+        if ((*at)->steps_) step(**at);
+      return;
+    }
   }
 }
 
@@ -102,26 +120,35 @@ void Runtime::Frame(float realSeconds) {
   // frame, and destroyed ones stay listed (and skipped) until the frame's end. A class with no
   // step of its own is never visited.
   Scene* const scenes[] = {active_.get(), kept_.get()};
-  const Scene::FrameLists* lists[] = {&scenes[0]->FrameOrder(), &scenes[1]->FrameOrder()};
-  if (!lists[0]->start.empty() || !lists[1]->start.empty()) {
+  Scene::FrameLists* const lists[] = {&scenes[0]->FrameOrder(), &scenes[1]->FrameOrder()};
+  // Most of a level waits unstarted on inactive objects; nothing of it can start until some
+  // behaviour becomes live.
+  if (startsDue_) {
+    startsDue_ = false;
+    bool started = false;
     for (const Scene::FrameLists* l : lists)
       for (Behaviour* b : l->start)
         if (!b->started_ && b->IsActiveAndEnabled()) {
           b->started_ = true;
           b->NoteState();
+          started = true;
           b->Start();
         }
-    scenes[0]->DropStarted();
-    scenes[1]->DropStarted();
+    if (started) {
+      scenes[0]->DropStarted();
+      scenes[1]->DropStarted();
+    }
+  } else {
+    assert(!scenes[0]->StartWaiting() && !scenes[1]->StartWaiting());
   }
-  for (const Scene::FrameLists* l : lists) RunSteps(l->update, [](Behaviour& b) { b.Update(); });
+  for (Scene::FrameLists* l : lists) RunSteps(l->update, [](Behaviour& b) { b.Update(); });
 
   // 4. Delayed calls, then sequences.
   sequencer_.RunDueCalls();
   sequencer_.ResumeDue();
 
   // 5. Late updates, then end-of-frame waits.
-  for (const Scene::FrameLists* l : lists) RunSteps(l->lateUpdate, [](Behaviour& b) { b.LateUpdate(); });
+  for (Scene::FrameLists* l : lists) RunSteps(l->lateUpdate, [](Behaviour& b) { b.LateUpdate(); });
   sequencer_.ResumeEndOfFrame();
 
   // 6. Destruction, then a requested scene load.

@@ -98,6 +98,10 @@ private:
   static std::size_t NextServiceId();
 
 public:
+  // Changes whenever an object is made, renamed, moved, destroyed or given a behaviour:
+  // whoever keeps objects found by path compares it to know when to look them up again.
+  std::uint64_t TreeChanges() const { return treeChanges_; }
+
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
@@ -105,9 +109,12 @@ public:
   void ReplaceActiveScene(const std::string& name, int buildIndex, const SceneSource& source);
 
 private:
+  friend class Behaviour;  // counts changes of what runs
+  friend class Scene;
+
   // Update or LateUpdate of the behaviours of one list that are started and live.
   template <class Step>
-  static void RunSteps(const std::vector<Behaviour*>& list, Step step);
+  void RunSteps(Scene::StepList& list, Step step);
 
   Log log_;
   AppInfo app_;
@@ -127,6 +134,12 @@ private:
   std::map<std::type_index, std::shared_ptr<void>> services_;
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
+  // Counts the times a behaviour began or stopped running its steps.
+  std::uint64_t stepsChanged_ = 0;
+  std::uint64_t treeChanges_ = 0;
+  // A behaviour became live without having started (or a scene rebuilt its lists) since the
+  // frame last looked: only then is the start list walked.
+  bool startsDue_ = true;
 };
 
 }  // namespace engine

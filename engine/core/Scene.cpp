@@ -121,15 +121,34 @@ void Scene::EndBuild() {
   Tagged({});  // the tag index is built now, not in the middle of the level
 }
 
-const Scene::FrameLists& Scene::FrameOrder() {
+Scene::FrameLists& Scene::FrameOrder() {
   if (dirty_) {
     lists_.start.clear();
-    lists_.update.clear();
-    lists_.lateUpdate.clear();
+    for (StepList* l : {&lists_.update, &lists_.lateUpdate}) {
+      l->all.clear();
+      l->live.clear();
+      l->liveAt = StepList::kNever;
+    }
     for (auto& root : roots_) CollectOrder(*root);
+    // Room for every one, so that a steady frame that wakes a few allocates nothing.
+    lists_.update.live.reserve(lists_.update.all.size());
+    lists_.lateUpdate.live.reserve(lists_.lateUpdate.all.size());
+    runtime_.startsDue_ = true;
     dirty_ = false;
   }
   return lists_;
+}
+
+void Scene::MarkDirty() {
+  dirty_ = tagsDirty_ = true;
+  ++runtime_.treeChanges_;
+}
+
+void Scene::NoteRenameOrDestroy() { ++runtime_.treeChanges_; }
+
+bool Scene::StartWaiting() const {
+  return std::any_of(lists_.start.begin(), lists_.start.end(),
+                     [](const Behaviour* b) { return !b->started_ && b->IsActiveAndEnabled(); });
 }
 
 void Scene::DropStarted() {
@@ -141,8 +160,8 @@ void Scene::CollectOrder(SceneObject& object) {
     Behaviour* b = c.get();
     const TypeInfo& type = *b->type_;
     if (!b->started_ && (type.hasStart || type.hasUpdate || type.hasLateUpdate)) lists_.start.push_back(b);
-    if (type.hasUpdate) lists_.update.push_back(b);
-    if (type.hasLateUpdate) lists_.lateUpdate.push_back(b);
+    if (type.hasUpdate) lists_.update.all.push_back(b);
+    if (type.hasLateUpdate) lists_.lateUpdate.all.push_back(b);
   }
   for (auto& child : object.children_) CollectOrder(*child);
 }

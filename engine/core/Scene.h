@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,12 +43,24 @@ public:
   // Engine internals used by the frame loop: the behaviours whose class has its own Start,
   // Update or LateUpdate, each list in update order. The start list keeps only those that
   // have not started yet (DropStarted prunes it).
-  struct FrameLists {
-    std::vector<Behaviour*> start, update, lateUpdate;
+  struct StepList {
+    std::vector<Behaviour*> all;
+    // Those of all that run their step, in the same order, as they stood when the runtime's
+    // step count was liveAt: most of a level's behaviours sit on inactive objects, and a
+    // frame should not fetch each of them from memory to find that out.
+    std::vector<Behaviour*> live;
+    std::uint64_t liveAt = kNever;
+    static constexpr std::uint64_t kNever = ~std::uint64_t{0};
   };
-  const FrameLists& FrameOrder();
+  struct FrameLists {
+    std::vector<Behaviour*> start;
+    StepList update, lateUpdate;
+  };
+  FrameLists& FrameOrder();
   void DropStarted();
-  void MarkDirty() { dirty_ = tagsDirty_ = true; }
+  bool StartWaiting() const;   // one of the start list could start now (checks in debug)
+  void MarkDirty();            // the tree changed
+  void NoteRenameOrDestroy();  // a path may lead elsewhere now
   void MarkTagsDirty() { tagsDirty_ = true; }
   void NoteDestroyRequest() { destroyRequested_ = true; }
   void FlushDestroyed();

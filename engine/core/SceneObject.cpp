@@ -147,9 +147,15 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
+void SceneObject::SetName(std::string name) {
+  name_ = std::move(name);
+  scene_->NoteRenameOrDestroy();
+}
+
 void SceneObject::Destroy() {
   if (destroyPending_) return;
   destroyPending_ = true;
+  scene_->NoteRenameOrDestroy();
   for (auto& c : components_) {
     c->destroyPending_ = true;
     c->NoteState();

@@ -23,7 +23,7 @@ public:
   ~SceneObject();
 
   const std::string& Name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name);
   // A number no other object of the process has had: tells a new object from a gone one that
   // had the same address.
   std::uint64_t Serial() const { return serial_; }

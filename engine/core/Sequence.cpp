@@ -272,8 +272,9 @@ bool Sequencer::IsInvoking(const Behaviour& owner, std::string_view op) const {
 void Sequencer::RunDueCalls() {
   const std::size_t count = calls_.size();  // calls made now wait for a later frame
   for (std::size_t i = 0; i < count; ++i) {
-    if (calls_[i].cancelled || calls_[i].frame >= time_.frameCount || calls_[i].owner->IsDestroyPending()) continue;
-    if (time_.time + kTimeSlack < calls_[i].due) continue;
+    // The owner is looked at last: most calls are not due, and it is a fetch from memory.
+    if (calls_[i].cancelled || calls_[i].frame >= time_.frameCount) continue;
+    if (time_.time + kTimeSlack < calls_[i].due || calls_[i].owner->IsDestroyPending()) continue;
     Behaviour* owner = calls_[i].owner;
     if (calls_[i].rate > 0)
       calls_[i].due += calls_[i].rate;

@@ -260,6 +260,85 @@ TEST_F(AnimTest, ActivationScaleAndRotationKeysOnChildren) {
   EXPECT_TRUE(glow.ActiveSelf());
 }
 
+// A clip that stands at its end does no work each frame; it must still wake for a parameter,
+// a state change or another definition, and a parameter change mid-clip still counts.
+TEST_F(AnimTest, AFinishedClipWakesForParametersStatesAndDefinitions) {
+  auto& def = Define(R"({
+    "parameters": {"open": false},
+    "states": [
+      {"name": "Shut", "clip": {"length": 0.1, "tracks": [
+        {"path": "Arm", "property": "rotation", "keys": [{"time": 0, "value": [0, 0, 0]}]}]}},
+      {"name": "Open", "clip": {"length": 1, "tracks": [
+        {"path": "Arm", "property": "rotation", "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 0, 90]}]}]}}
+    ],
+    "transitions": [
+      {"from": "Shut", "to": "Open", "when": {"open": true}},
+      {"from": "Open", "to": "Shut", "when": {"open": false}}
+    ]
+  })");
+  engine::Transform& arm = h.Make("Gate/Arm").GetTransform();
+  auto& c = Animate("Gate", def);
+  auto armZ = [&] { return arm.LocalEulerAngles().z; };
+  h.Seconds(1);
+  ASSERT_TRUE(c.ClipEnded());
+  arm.SetLocalEulerAngles({0, 0, 30});  // code may move it once the clip has ended
+  h.Frames(3);
+  EXPECT_NEAR(armZ(), 30, 1e-3);
+
+  c.SetBool("open", true);
+  h.Seconds(0.5);
+  EXPECT_EQ(c.CurrentState(), "Open");
+  EXPECT_NEAR(armZ(), 45, 0.1);
+
+  c.SetBool("open", false);  // mid-clip: shuts at once
+  h.Frame();
+  EXPECT_EQ(c.CurrentState(), "Shut");
+  EXPECT_NEAR(armZ(), 0, 1e-3);
+
+  c.SetBool("open", true);
+  h.Seconds(2);
+  ASSERT_TRUE(c.ClipEnded());
+  EXPECT_NEAR(armZ(), 90, 1e-3);
+  c.Play("Open");  // the same state from its start
+  h.Frame();
+  EXPECT_NEAR(armZ(), 90 * Harness::kFrame, 0.1);
+  h.Seconds(2);
+
+  auto& other = Define(R"({"states": [{"name": "Half", "clip": {"length": 0.1, "tracks": [
+    {"path": "Arm", "property": "rotation", "keys": [{"time": 0, "value": [0, 0, 45]}]}]}}]})");
+  c.controller = &other;
+  h.Frame();
+  EXPECT_EQ(c.CurrentState(), "Half");
+  EXPECT_NEAR(armZ(), 45, 1e-3);
+}
+
+// The objects a clip moves are looked up once, yet a track always drives whatever child holds
+// its path now: renamed, replaced, destroyed or added later.
+TEST_F(AnimTest, TracksDriveTheChildThatHoldsTheirPathNow) {
+  auto& def = Define(R"({"states": [{"name": "Swing", "clip": {"length": 10, "tracks": [
+    {"path": "Arm", "property": "position", "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 10, "value": [10, 0, 0]}]}]}}]})");
+  engine::SceneObject& first = h.Make("Crane/Arm");
+  Animate("Crane", def);
+  h.Seconds(1);
+  EXPECT_NEAR(first.GetTransform().LocalPosition().x, 1, 0.05);
+
+  first.SetName("OldArm");
+  engine::SceneObject& second = h.Make("Crane/Arm");
+  h.Seconds(1);
+  EXPECT_NEAR(first.GetTransform().LocalPosition().x, 1, 0.05);
+  EXPECT_NEAR(second.GetTransform().LocalPosition().x, 2, 0.05);
+
+  second.Destroy();
+  h.Seconds(1);
+  EXPECT_EQ(h.Log().Count("no child \"Arm\" to animate"), 1u);
+  engine::SceneObject& third = h.Make("Crane/Arm");
+  h.Frame();
+  EXPECT_NEAR(third.GetTransform().LocalPosition().x, 3, 0.05);
+  first.SetName("Arm");  // the first child of that name is the one animated
+  h.Frame();
+  EXPECT_NEAR(first.GetTransform().LocalPosition().x, 3, 0.05);
+}
+
 TEST(AnimatorJson, ErrorsNameTheLocationAndTheReason) {
   engine::Types().Add<AnimProbe>();
   struct Case {

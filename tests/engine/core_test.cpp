@@ -2,6 +2,7 @@
 // delayed calls, destruction and scene loads.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,16 @@ public:
   bool flag = false;
 };
 
+// Runs a piece of the test in its Update.
+class Hook : public engine::Behaviour {
+public:
+  static constexpr std::string_view kTypeName = "TestHook";
+  void Update() override {
+    if (onUpdate) onUpdate();
+  }
+  std::function<void()> onUpdate;
+};
+
 // Moves its object out of the scene as soon as it wakes, as a long-lived manager does.
 class Keeper : public engine::Behaviour {
 public:
@@ -102,6 +113,7 @@ struct Registered {
   Registered() {
     engine::Types().Add<Recorder>();
     engine::Types().Add<Sequencer>();
+    engine::Types().Add<Hook>();
   }
 } registered;
 
@@ -149,6 +161,53 @@ TEST(Lifecycle, UpdatesFollowSceneOrderDepthFirst) {
                                [](const std::string& s) { return s.find(".Update") == std::string::npos; }),
                 journal.end());
   EXPECT_EQ(journal, (std::vector<std::string>{"root.Update", "child.Update", "leaf.Update", "other.Update"}));
+}
+
+TEST(Lifecycle, SwitchesDuringUpdatesTakeEffectInSceneOrder) {
+  Harness h;
+  auto& early = h.Add<Recorder>("Early");
+  auto& hook = h.Add<Hook>("Hook");
+  auto& late = h.Add<Recorder>("Late");
+  auto& sleeper = h.Add<Recorder>("Sleeper");  // waits on an inactive object, never started
+  h.Find("Sleeper").SetActive(false);
+  h.Frames(3);
+  ASSERT_EQ(late.updates, 3);
+
+  // Switched off by an earlier update: no update that frame. Switched off above: it had
+  // its update already.
+  hook.onUpdate = [&] {
+    early.SetEnabled(false);
+    late.SetEnabled(false);
+  };
+  h.Frame();
+  EXPECT_EQ(early.updates, 4);
+  EXPECT_EQ(late.updates, 3);
+
+  // Switched on again: the one further down runs that same frame, the one above next frame.
+  hook.onUpdate = [&] {
+    early.SetEnabled(true);
+    late.SetEnabled(true);
+    hook.onUpdate = nullptr;
+  };
+  h.Frame();
+  EXPECT_EQ(early.updates, 4);
+  EXPECT_EQ(late.updates, 4);
+  h.Frame();
+  EXPECT_EQ(early.updates, 5);
+  EXPECT_EQ(late.updates, 5);
+
+  // A behaviour that waited unstarted through quiet frames starts on the frame after its
+  // object wakes, also when woken from an update.
+  h.Frames(5);
+  EXPECT_EQ(sleeper.updates, 0);
+  hook.onUpdate = [&] {
+    h.Find("Sleeper").SetActive(true);
+    hook.onUpdate = nullptr;
+  };
+  h.Frame();
+  EXPECT_EQ(sleeper.updates, 0) << "the frame's starts came before the updates";
+  h.Frame();
+  EXPECT_EQ(sleeper.updates, 1);
 }
 
 TEST(Lifecycle, DestroyHappensAtTheEndOfTheFrame) {
