@@ -41,6 +41,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 #include "game/career/RouteGuide.h"
+#include "game/garage/Kestra_RotateAround.h"
 #include "game/garage/VehicleSelection.h"
 #include "game/state/SceneNames.h"
 #include "game/state/Shared.h"
@@ -531,15 +532,11 @@ std::vector<engine::Vec3> Corners(const engine::Obb& b) {
   return out;
 }
 
-// Whether the sight line from eye to a point passes through the box (sampled finely).
+// Whether the sight line from eye to a point passes through the box.
 bool Hides(const engine::Obb& box, engine::Vec3 eye, engine::Vec3 point) {
-  engine::Obb dot;
-  dot.half = {0.01f, 0.01f, 0.01f};
-  for (int i = 1; i < 400; ++i) {
-    dot.center = eye + (point - eye) * (static_cast<float>(i) / 400.0f);
-    if (engine::Overlaps(dot, box)) return true;
-  }
-  return false;
+  const engine::Vec3 line = point - eye;
+  const float length = engine::Length(line);
+  return length > 0 && engine::RayDistance(box, eye, line * (1 / length), length).has_value();
 }
 
 // A world point on the screen of this size, in pixels from the bottom left.
@@ -602,6 +599,85 @@ TEST(MainMenuContent, TheStreetKeepsClearOfTheDisplayBus) {
   EXPECT_GE(r.x, x0);
   EXPECT_LE(r.x + r.width, x1);
   EXPECT_GE(r.y, y1) << "the plate's foot is above the bus's roof, not over its side";
+}
+
+// Every view the garage gives of the display bus (the store's, each catalogue family's and the
+// upgrades' orbit stops, the seat view) sees each model with nothing of the street in between: no
+// dressing that rises off the ground stands on a sight line from the camera to a model's parts.
+// Sight lines do not depend on the screen's shape, so this holds on phones and tablets alike.
+TEST(MainMenuContent, TheGarageViewsSeeTheDisplayBusClearOfTheStreet) {
+  // The orbit's stops draw nearer the bus frame by frame, so a slower phone stops them elsewhere.
+  for (const float rate : {60.0f, 24.0f}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(rate)) + " frames a second");
+    auto run = MakeRun();
+    run->GetPrefs().SetInt("onceOnce", 1);
+    run->GetPrefs().SetInt("EditProfile", 1);  // the main panel, with its Garage button, shows
+    run->GetScenes().LoadNow(game::scenes::MainMenu);
+    auto frames = [&](float seconds) {
+      for (int i = 0; i < static_cast<int>(seconds * rate); ++i) run->Frame(1.0f / rate);
+    };
+    frames(0.5f);
+    engine::Scene& scene = run->ActiveScene();
+    auto root = [&](std::string_view name) -> engine::SceneObject* {
+      for (std::size_t i = 0; i < scene.RootCount(); ++i)
+        if (scene.Root(i).Name() == name) return &scene.Root(i);
+      return nullptr;
+    };
+    engine::SceneObject* garage = root("Garage");
+    engine::SceneObject* street = root("Street");
+    engine::SceneObject* menuGarage = root("Canvas") ? root("Canvas")->FindChild("Main/Garage") : nullptr;
+    ASSERT_TRUE(garage && street && menuGarage);
+    engine::SceneObject* camera = garage->FindChild("StoreCamera");
+    engine::SceneObject* seat = garage->FindChild("DisplayBus/SeatCam");
+    auto* selection =
+        garage->FindChild("Canvas") ? garage->FindChild("Canvas")->Get<game::VehicleSelection>() : nullptr;
+    ASSERT_TRUE(camera && seat && selection);
+    auto* orbit = camera->Get<game::Kestra_RotateAround>();
+    ASSERT_NE(orbit, nullptr);
+
+    std::vector<engine::Obb> dressing;
+    for (std::size_t i = 0; i < street->ChildCount(); ++i) {
+      const engine::SceneObject& part = street->Child(i);
+      const auto* mesh = part.Get<engine::MeshRenderer>();
+      if (mesh && mesh->primitive == engine::MeshPrimitive::Plane) continue;  // the ground and the road
+      std::vector<engine::Obb> boxes;
+      MeshBoxes(part, boxes);
+      for (const engine::Obb& b : boxes)
+        if (b.Max().y > 0.3f) dressing.push_back(b);  // the kerbs are looked over
+    }
+    std::vector<std::vector<engine::Obb>> buses(7);
+    for (int n = 1; n <= 7; ++n) {
+      engine::SceneObject* model = garage->FindChild("DisplayBus/Bus" + std::to_string(n));
+      ASSERT_NE(model, nullptr) << n;
+      MeshBoxes(*model, buses[n - 1]);
+    }
+    auto check = [&](const engine::SceneObject& eye, const std::string& view) {
+      const engine::Vec3 from = eye.GetTransform().Position();
+      for (int n = 1; n <= 7; ++n) {
+        bool hides = false;
+        for (const engine::Obb& part : buses[n - 1])
+          for (const engine::Vec3& corner : Corners(part))
+            for (const engine::Obb& s : dressing) hides = hides || Hides(s, from, corner);
+        EXPECT_FALSE(hides) << "the street stands before bus " << n << " in the garage's " << view;
+      }
+    };
+
+    ASSERT_TRUE(menuGarage->Get<engine::Button>()->Click());
+    frames(3);
+    ASSERT_TRUE(camera->ActiveInHierarchy());
+    check(*camera, "store view");
+    const std::pair<int, const char*> views[] = {{1, "tyres view"},   {2, "logos view"},   {3, "skins view"},
+                                                 {4, "colours view"}, {5, "designs view"}, {6, "upgrades view"},
+                                                 {7, "seat view"}};
+    for (const auto& [target, name] : views) {
+      selection->Cameratargets(target);
+      frames(4);
+      check(target == 7 ? *seat : *camera, name);
+      orbit->backTargetFun();
+      frames(4);
+    }
+    check(*camera, "store view, back from the others");
+  }
 }
 
 // The content check starts every scene as play does, each career level in each mode and each

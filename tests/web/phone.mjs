@@ -7,7 +7,8 @@
 //   3. reloads the page and finds the coins and the completed level kept;
 //   4. turned to portrait (390 x 844), shows the "turn your phone" overlay;
 //   5. opens the city on fresh pages of other shapes (844 x 390 at one device pixel a point, a
-//      wide small one, a 4:3 tablet) and finds the road drawn under the bus;
+//      wide small one, a 4:3 tablet) and finds the road drawn under the bus, and on the tablet
+//      drives the first stretch for its frame rate;
 //   6. finds no warning or error in any page's console;
 // with a screenshot of every step in the output folder, checked for known colours at the places
 // the game's own layout gives. Taps go where the game says its widgets are drawn (the page's
@@ -680,7 +681,7 @@ async function portraitShowsTheOverlay() {
 async function roadDrawnAtOtherShapes(browser) {
   for (const shape of [{ width: 844, height: 390 }, { width: 640, height: 300 }, { width: 1024, height: 768 }]) {
     const context = await browser.newContext({ viewport: shape, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
-    const saved = { page: game.page, viewport: game.viewport };
+    const saved = { page: game.page, viewport: game.viewport, fingers: game.fingers };
     try {
       game.page = await context.newPage();
       game.viewport = shape;
@@ -693,11 +694,30 @@ async function roadDrawnAtOtherShapes(browser) {
       const shot = await screenshot(`9-road-${shape.width}x${shape.height}`);
       const road = shareWhere(shot, area(0.32, 0.78, 0.55, 0.95), asphalt);
       expect(road > 0.6, `at ${shape.width}x${shape.height} the road behind the bus is ${Math.round(road * 100)}% asphalt grey, expected most of it`);
+      if (shape.width === 1024) await drivesOnATablet(context, shape);
     } finally {
       Object.assign(game, saved);
       await context.close();
     }
   }
+}
+
+// The tablet's frame rate: the engine started and the first stretch of the route driven by touch.
+async function drivesOnATablet(context, shape) {
+  game.fingers = new Fingers(await context.newCDPSession(game.page));
+  await tap('HUD/Canvas/Controls/Engine/Start');
+  await waitFor('the engine running (its stop key)', () => shown('HUD/Canvas/Controls/Engine/Stop'), 5000);
+  const route = await routeOf(['Lane', 'Station']);
+  const measure = [];
+  const until = Date.now() + 10000;
+  await drive({ route, kmh: 30, measure, timeoutMs: 30000, arrived: async () => Date.now() > until });
+  const { frames, seconds } = measure[0];
+  const fps = frames / seconds;
+  const canvas = await game.page.evaluate(() => [document.querySelector('canvas').width, document.querySelector('canvas').height]);
+  figure(
+    `frame rate while driving at ${shape.width}x${shape.height} (canvas ${canvas[0]}x${canvas[1]}): ${fps.toFixed(1)} fps over ${seconds.toFixed(1)} s (budget ${FPS_BUDGET})`,
+  );
+  game.figures.tabletFps = fps;
 }
 
 // ---- main --------------------------------------------------------------------------------------

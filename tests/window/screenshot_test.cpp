@@ -252,7 +252,7 @@ TEST_F(Screenshots, GameScreensShowTheirColoursInTheirPlaces) {
        "--scenario tests/window/garage.scenario.json",
        {{560, 660, {46, 136, 214}, 16, "the blue Select button"},
         {1200, 690, {228, 131, 7}, 16, "the orange reward button"},
-        {900, 110, {9, 16, 30}, 16, "the garage's title bar"}}},
+        {530, 110, {9, 16, 30}, 16, "the garage's title bar"}}},
       {"career",
        "--load city",
        {{700, 75, {47, 63, 68}, 16, "the HUD's top bar"},
