@@ -486,16 +486,15 @@ void Sequencer::Compact() {
   anyStopped_ = false;
   // Frees the frames in start order, after the gaps are closed (when they are): freeing runs
   // the locals' destructors, which may start or stop sequences. Many stopped at once (a level
-  // unloading) are found by one pass rather than sorted.
+  // unloading) are found, and their gaps closed, in one pass rather than sorted.
   if (stopped_.size() * 8 > running_.size()) {
-    for (std::size_t i = 0; i < running_.size(); ++i)
-      if (running_[i].stopped && running_[i].handle) Retire(i);
+    CloseGaps();
   } else {
     std::sort(stopped_.begin(), stopped_.end());
     for (std::size_t i : stopped_) Retire(i);
+    if (gaps_ * kGapShare >= running_.size()) CloseGaps();
   }
   stopped_.clear();
-  if (gaps_ * kGapShare >= running_.size()) CloseGaps();
   for (std::size_t i = 0; i < ended_.size(); ++i) ended_[i].destroy();
   ended_.clear();
 }
@@ -512,7 +511,10 @@ void Sequencer::CloseGaps() {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < running_.size(); ++i) {
     Running& r = running_[i];
-    if (r.stopped) continue;
+    if (r.stopped) {
+      if (r.handle) Retire(i);
+      continue;
+    }
     if (kept != i) {
       running_[kept] = r;
       slots_[r.slot].index = kept;
