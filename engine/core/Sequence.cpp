@@ -455,6 +455,9 @@ void Sequencer::ResumeDue() {
   if (!indexed && live >= kIndexFrom && resumed * kQuietShare <= live) {
     if (++quietScans_ >= 2) {
       indexed_ = true;
+      // Fresh tickets: a mark noted without the index may be an end-of-frame pass.
+      for (Running& r : running_)
+        if (!r.stopped && Timed(r.wait)) r.mark = ++nextTicket_;
       RebuildIndex();
     }
   } else if (!indexed) {
