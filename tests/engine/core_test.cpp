@@ -407,6 +407,29 @@ TEST(Sequences, SameFrameOrderStopsAndFreeingHoldAmongManyWaits) {
   }
 }
 
+// Among a shower's copies, one ending each frame, a crowd of waits ending together in either
+// clock still ends on its frame, and so does a later one.
+TEST(Sequences, WaitsEndingTogetherAmongAShowerEndOnTime) {
+  Harness h;
+  h.Add<Shower>("Sky");
+  auto& s = h.Add<Sequencer>("S");
+  h.Frames(330);
+  for (int i = 0; i < 100; ++i) {
+    s.StartSequence("scaled", s.Scaled(0.5));
+    s.StartSequence("real", s.Realtime(0.5));
+  }
+  s.StartSequence("later", s.Scaled(1.0));
+  h.Frames(29);
+  EXPECT_EQ(s.scaledDone + s.realDone, 0);
+  h.Frame();
+  EXPECT_EQ(s.scaledDone, 100);
+  EXPECT_EQ(s.realDone, 100);
+  h.Frames(29);
+  EXPECT_EQ(s.scaledDone, 100);
+  h.Frame();
+  EXPECT_EQ(s.scaledDone, 101);
+}
+
 TEST(DelayedCalls, OnceRepeatingAndCancel) {
   Harness h;
   auto& s = h.Add<Sequencer>("S");
