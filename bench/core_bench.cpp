@@ -90,6 +90,35 @@ void BM_FrameOfStaggeredSequences(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOfStaggeredSequences)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// Starts one copy of a timed sequence every frame, as the sky does through a shower.
+class Spawner : public engine::Behaviour {
+public:
+  static constexpr std::string_view kTypeName = "BenchSpawner";
+  void Update() override { StartSequence("once", Once()); }
+  engine::Sequence Once() {
+    co_await engine::Wait(delay);
+    ++ended;
+  }
+  double delay = 1;
+  int ended = 0;
+};
+
+// N copies waiting, started one a frame with the same delay, so that one ends in each frame:
+// the frame should cost the same whatever N is.
+void BM_FrameOfQueuedSequences(benchmark::State& state) {
+  engine::Runtime rt;
+  const auto n = static_cast<std::size_t>(state.range(0));
+  auto& spawner = rt.ActiveScene().CreateObject("Spawner").Add<Spawner>();
+  spawner.delay = (static_cast<double>(n) - 0.5) / 60;
+  rt.GetSequencer().Reserve(spawner.Once(), n + 64);
+  for (std::size_t i = 0; i < n + 60; ++i) rt.Frame(1.0f / 60);
+  const long long before = allocations;
+  for (auto _ : state) rt.Frame(1.0f / 60);
+  ReportAllocations(state, before);
+  if (spawner.ended == 0) state.SkipWithError("no copy ended");
+}
+BENCHMARK(BM_FrameOfQueuedSequences)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond);
+
 // Unloading a level whose behaviours each run a sequence: the teardown should grow with the
 // number of behaviours, not its square.
 void BM_UnloadSequencedLevel(benchmark::State& state) {

@@ -14,6 +14,30 @@ namespace {
 // Frame times are sums of floats: a wait of 2.5 s at 1/60 s frames must end on frame 150.
 constexpr double kTimeSlack = 1e-5;
 constexpr double kNever = std::numeric_limits<double>::infinity();
+// The index of timed waits is built once this many sequences run and two passes in a row
+// found at most one in kQuietShare of them due; a frame in which more than one in kBusyShare
+// end drops it again.
+constexpr std::size_t kIndexFrom = 256;
+constexpr std::size_t kQuietShare = 64;
+constexpr std::size_t kBusyShare = 16;
+// The array closes its gaps once they are this share of it: a stopped record costs the scan
+// one test, moving the records costs a copy each.
+constexpr std::size_t kGapShare = 4;
+
+bool Timed(WaitKind kind) { return kind == WaitKind::Scaled || kind == WaitKind::Realtime; }
+
+template <typename R>
+bool Stale(const R& r, long long ticket) {
+  return r.stopped || !Timed(r.wait) || r.mark != ticket;
+}
+
+// Orders a heap so that its front is the earliest wait, the one begun first among equals.
+struct Later {
+  template <typename D>
+  bool operator()(const D& a, const D& b) const {
+    return a.until > b.until || (a.until == b.until && a.ticket > b.ticket);
+  }
+};
 }  // namespace
 
 namespace {
@@ -124,6 +148,12 @@ void Sequencer::MakeRoom(std::size_t sequences) {
   slots_.reserve(sequences);
   free_.reserve(sequences);
   ended_.reserve(sequences);
+  stopped_.reserve(sequences);
+  dueNow_.reserve(sequences);
+  deferred_.reserve(sequences);
+  // Stale waits stay in a heap until they come up or it is rebuilt: room for as many again.
+  scaledDue_.reserve(2 * sequences);
+  realtimeDue_.reserve(2 * sequences);
 }
 
 void Sequencer::Reserve(Sequence sample, std::size_t copies) {
@@ -144,7 +174,9 @@ void Sequencer::Start(Behaviour& owner, std::string name, Sequence sequence) {
     return;
   }
   h.promise().sequencer = this;
-  // Growing every list at once, here, keeps the frames that follow from growing them.
+  // Growing every list at once, here, keeps the frames that follow from growing them. Gaps
+  // are closed first where they can be: never while a sequence runs or a frame awaits freeing.
+  if (running_.size() == running_.capacity() && gaps_ > 0 && resumeDepth_ == 0 && stopped_.empty()) CloseGaps();
   if (running_.size() == running_.capacity()) MakeRoom(2 * running_.size());
   std::uint32_t slot;
   if (!free_.empty()) {
@@ -179,7 +211,8 @@ inline void Sequencer::NoteWait(const Running& r) {
   }
 }
 
-inline void Sequencer::Resume(std::size_t index) {
+// Inlined into the scan, where nearly every resume happens.
+[[gnu::always_inline]] inline void Sequencer::Resume(std::size_t index) {
   Sequence::Handle h = running_[index].handle;
   ++resumeDepth_;
   h.resume();
@@ -191,9 +224,36 @@ inline void Sequencer::Resume(std::size_t index) {
   r.wait = p.wait;
   r.until = p.until;
   r.frame = p.frame;
-  r.serial = p.serial;
   if (r.wait == WaitKind::EndOfFrame) anyEndOfFrame_ = true;
-  if (!r.stopped) NoteWait(r);
+  if (r.stopped) return;
+  NoteWait(r);
+  if (r.wait == WaitKind::EndOfFrame) {
+    r.mark = p.serial;
+  } else if (indexed_ && Timed(r.wait)) {
+    r.mark = ++nextTicket_;  // a new wait: its earlier entries go stale
+    PushDue(r);
+  }
+}
+
+// Kept out of the resume, which the scan inlines.
+[[gnu::noinline]] void Sequencer::PushDue(const Running& r) {
+  auto& heap = r.wait == WaitKind::Scaled ? scaledDue_ : realtimeDue_;
+  if (heap.size() == heap.capacity()) return RebuildIndex();  // drops the stale waits, this one included
+  heap.push_back({r.until, r.mark, r.slot});
+  std::push_heap(heap.begin(), heap.end(), Later{});
+}
+
+void Sequencer::RebuildIndex() {
+  scaledDue_.clear();
+  realtimeDue_.clear();
+  for (const Running& r : running_) {
+    if (r.stopped || !Timed(r.wait)) continue;
+    (r.wait == WaitKind::Scaled ? scaledDue_ : realtimeDue_).push_back({r.until, r.mark, r.slot});
+  }
+  for (auto* heap : {&scaledDue_, &realtimeDue_}) {
+    std::make_heap(heap->begin(), heap->end(), Later{});
+    if (2 * heap->size() > heap->capacity()) heap->reserve(2 * heap->size());  // rebuilt at most every so many waits
+  }
 }
 
 void Sequencer::Failed(std::size_t index) {
@@ -214,6 +274,7 @@ void Sequencer::MarkStopped(Running& r) {
   if (r.stopped) return;
   r.stopped = true;
   anyStopped_ = true;
+  stopped_.push_back(static_cast<std::size_t>(&r - running_.data()));
   Slot& s = slots_[r.slot];
   if (s.prevOfOwner >= 0)
     slots_[static_cast<std::size_t>(s.prevOfOwner)].nextOfOwner = s.nextOfOwner;
@@ -302,17 +363,74 @@ bool Sequencer::IsDue(const Running& r) const {
   return false;
 }
 
+// Takes the due waits off the front of one heap, up to `budget` in all; false past it.
+bool Sequencer::Take(std::vector<Due>& heap, double now, std::size_t budget) {
+  while (!heap.empty() && heap.front().until <= now) {
+    std::pop_heap(heap.begin(), heap.end(), Later{});
+    const Due d = heap.back();
+    heap.pop_back();
+    const std::size_t i = slots_[d.slot].index;
+    if (i >= running_.size() || Stale(running_[i], d.ticket)) continue;
+    if (running_[i].frame >= time_.frameCount) {
+      deferred_.push_back(d);  // began this frame: every wait spans at least one
+      continue;
+    }
+    dueNow_.push_back({i, d.ticket});
+    if (dueNow_.size() > budget) return false;
+  }
+  return true;
+}
+
+// Resumes the timed waits that end in this frame, found through the index; false (and the
+// index dropped) when too many end for the index to pay.
+bool Sequencer::ResumeIndexed() {
+  dueNow_.clear();
+  deferred_.clear();
+  const std::size_t budget = std::max<std::size_t>((running_.size() - gaps_) / kBusyShare, 1);
+  if (!Take(scaledDue_, time_.time + kTimeSlack, budget) ||
+      !Take(realtimeDue_, time_.unscaledTime + kTimeSlack, budget)) {
+    indexed_ = false;
+    quietScans_ = 0;
+    scaledDue_.clear();
+    realtimeDue_.clear();
+    return false;
+  }
+  for (const Due& d : deferred_) PushDue(running_[slots_[d.slot].index]);
+  // Start order, as the scan would resume them.
+  auto byIndex = [](const DueNow& a, const DueNow& b) { return a.index < b.index; };
+  if (!std::is_sorted(dueNow_.begin(), dueNow_.end(), byIndex)) std::sort(dueNow_.begin(), dueNow_.end(), byIndex);
+  ++resumeDepth_;  // holds the array in place while it is walked
+  for (const DueNow& d : dueNow_) {
+    Running& r = running_[d.index];
+    if (Stale(r, d.ticket)) continue;  // stopped by one resumed before it
+    if (r.owner->IsDestroyPending())
+      PushDue(r);  // still waiting until its owner goes at the frame's end
+    else
+      Resume(d.index);
+  }
+  --resumeDepth_;
+  return true;
+}
+
 void Sequencer::ResumeDue() {
+  if (indexed_ && !anyEveryFrame_ && ResumeIndexed()) {
+    Compact();
+    return;
+  }
   // Frames in which no wait can end skip the scan: every timed wait ends at or after the
   // earliest noted, and nothing waits for a frame or a condition.
-  if (!anyEveryFrame_ && time_.time + kTimeSlack < nextScaled_ && time_.unscaledTime + kTimeSlack < nextRealtime_) {
+  if (!indexed_ && !anyEveryFrame_ && time_.time + kTimeSlack < nextScaled_ &&
+      time_.unscaledTime + kTimeSlack < nextRealtime_) {
     Compact();
     return;
   }
   // The scan notes every wait afresh; a sequence resumed or started meanwhile notes its own.
+  const bool indexed = indexed_;
   nextScaled_ = nextRealtime_ = kNever;
   anyEveryFrame_ = false;
+  std::size_t resumed = 0;
   const std::size_t count = running_.size();
+  ++resumeDepth_;  // a predicate may start a sequence: the array stays in place while it is walked
   for (std::size_t i = 0; i < count; ++i) {
     const Running& r = running_[i];
     if (r.stopped) continue;
@@ -325,10 +443,26 @@ void Sequencer::ResumeDue() {
       due = !r.owner->IsDestroyPending() && IsDue(r);
     else
       due = IsDue(r) && !r.owner->IsDestroyPending();
-    if (due)
+    if (due) {
       Resume(i);
-    else
+      ++resumed;
+    } else {
       NoteWait(r);
+    }
+  }
+  --resumeDepth_;
+  // Two passes in a row that found few due among many: the index pays from here on.
+  const std::size_t live = running_.size() - gaps_;
+  if (!indexed && live >= kIndexFrom && resumed * kQuietShare <= live) {
+    if (++quietScans_ >= 2) {
+      indexed_ = true;
+      // Fresh tickets: a mark noted without the index may be an end-of-frame pass.
+      for (Running& r : running_)
+        if (!r.stopped && Timed(r.wait)) r.mark = ++nextTicket_;
+      RebuildIndex();
+    }
+  } else if (!indexed) {
+    quietScans_ = 0;
   }
   Compact();
 }
@@ -338,13 +472,15 @@ void Sequencer::ResumeEndOfFrame() {
   if (anyEndOfFrame_) {
     anyEndOfFrame_ = false;  // set again by any sequence that waits once more
     const std::size_t count = running_.size();
+    ++resumeDepth_;
     for (std::size_t i = 0; i < count; ++i) {
       if (running_[i].stopped || running_[i].wait != WaitKind::EndOfFrame) continue;
-      if (running_[i].serial < serial_)
+      if (running_[i].mark < serial_)
         Resume(i);
       else
         anyEndOfFrame_ = true;  // began waiting during this pass
     }
+    --resumeDepth_;
   }
   Compact();
 }
@@ -352,14 +488,35 @@ void Sequencer::ResumeEndOfFrame() {
 void Sequencer::Compact() {
   if (resumeDepth_ > 0 || !anyStopped_) return;  // a running sequence's frame must live on
   anyStopped_ = false;
-  // Close the gaps, keeping start order, then free the frames: freeing runs the locals'
-  // destructors, which may start or stop sequences.
+  // Frees the frames in start order, after the gaps are closed (when they are): freeing runs
+  // the locals' destructors, which may start or stop sequences. Many stopped at once (a level
+  // unloading) are found, and their gaps closed, in one pass rather than sorted.
+  if (stopped_.size() * 8 > running_.size()) {
+    CloseGaps();
+  } else {
+    std::sort(stopped_.begin(), stopped_.end());
+    for (std::size_t i : stopped_) Retire(i);
+    if (gaps_ * kGapShare >= running_.size()) CloseGaps();
+  }
+  stopped_.clear();
+  for (std::size_t i = 0; i < ended_.size(); ++i) ended_[i].destroy();
+  ended_.clear();
+}
+
+void Sequencer::Retire(std::size_t index) {
+  Running& r = running_[index];
+  ended_.push_back(r.handle);
+  r.handle = {};
+  free_.push_back(r.slot);
+  ++gaps_;
+}
+
+void Sequencer::CloseGaps() {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < running_.size(); ++i) {
     Running& r = running_[i];
     if (r.stopped) {
-      ended_.push_back(r.handle);
-      free_.push_back(r.slot);
+      if (r.handle) Retire(i);
       continue;
     }
     if (kept != i) {
@@ -369,8 +526,7 @@ void Sequencer::Compact() {
     ++kept;
   }
   running_.resize(kept);
-  for (std::size_t i = 0; i < ended_.size(); ++i) ended_[i].destroy();
-  ended_.clear();
+  gaps_ = 0;
 }
 
 }  // namespace engine

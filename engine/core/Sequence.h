@@ -21,7 +21,7 @@ class Sequencer;
 // The size of the coroutine frame allocated last on this thread.
 std::size_t LastFrameSize();
 
-enum class WaitKind { None, Scaled, Realtime, NextFrame, EndOfFrame, Until };
+enum class WaitKind : std::uint8_t { None, Scaled, Realtime, NextFrame, EndOfFrame, Until };
 
 class Sequence {
 public:
@@ -151,7 +151,18 @@ private:
     double until = 0;
     Behaviour* owner = nullptr;
     Sequence::Handle handle;
-    long long serial = 0;
+    // An end-of-frame wait's pass; any other wait's ticket, which its entries in the index of
+    // timed waits carry: they go stale once it waits anew or ends.
+    long long mark = 0;
+  };
+  struct Due {
+    double until;
+    long long ticket;
+    std::uint32_t slot;
+  };
+  struct DueNow {
+    std::size_t index;
+    long long ticket;
   };
   // What stays put while the array above closes its gaps: where the sequence is in it, its
   // owner's other sequences (linked from the owner, so that stopping them scans nothing),
@@ -176,6 +187,12 @@ private:
   void MarkStopped(Running& r);
   bool IsDue(const Running& r) const;
   void NoteWait(const Running& r);
+  void PushDue(const Running& r);
+  void RebuildIndex();
+  bool ResumeIndexed();
+  bool Take(std::vector<Due>& heap, double now, std::size_t budget);
+  void Retire(std::size_t index);
+  void CloseGaps();
 
   const Time& time_;
   Log& log_;
@@ -183,6 +200,17 @@ private:
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;
   std::vector<Sequence::Handle> ended_;  // frames to free once the array has closed up
+  std::vector<std::size_t> stopped_;     // records stopped since the last compaction
+  std::size_t gaps_ = 0;                 // stopped records whose frames are already freed
+  // Timed waits by due time, one heap a clock. Kept only while few waits end in a frame: when
+  // most end together, one pass over the array costs less than taking them out of a heap.
+  std::vector<Due> scaledDue_;
+  std::vector<Due> realtimeDue_;
+  std::vector<Due> deferred_;
+  std::vector<DueNow> dueNow_;
+  bool indexed_ = false;
+  int quietScans_ = 0;
+  long long nextTicket_ = 0;
   std::vector<Call> calls_;
   long long serial_ = 0;
   int resumeDepth_ = 0;

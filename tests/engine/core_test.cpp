@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ObjectSwitch.h"
@@ -109,11 +110,49 @@ public:
   void Awake() override { GetRuntime().KeepAcrossLoads(Object()); }
 };
 
+// Notes when a sequence's frame is freed: a parameter lives as long as its frame.
+struct Freed {
+  std::vector<std::string>* journal;
+  std::string name;
+  Freed(std::vector<std::string>* j, std::string n) : journal(j), name(std::move(n)) {}
+  Freed(Freed&& other) noexcept : journal(std::exchange(other.journal, nullptr)), name(std::move(other.name)) {}
+  Freed& operator=(Freed&&) = delete;
+  ~Freed() {
+    if (journal) journal->push_back("~" + name);
+  }
+};
+
+// Runs named sequences that write to a shared journal, waiting out a list of waits.
+class Script : public engine::Behaviour {
+public:
+  static constexpr std::string_view kTypeName = "TestScript";
+  Sequence Run(Freed freed, std::vector<double> waits, std::function<void()> then = {}) {
+    freed.journal->push_back(freed.name + ".start");
+    for (double w : waits) co_await engine::Wait(w);
+    freed.journal->push_back(freed.name);
+    if (then) then();
+  }
+  void Go(std::vector<std::string>& journal, const std::string& name, std::vector<double> waits,
+          std::function<void()> then = {}) {
+    StartSequence(name, Run(Freed(&journal, name), std::move(waits), std::move(then)));
+  }
+};
+
+// Starts one copy of a timed sequence every frame, as the sky does through a shower.
+class Shower : public engine::Behaviour {
+public:
+  static constexpr std::string_view kTypeName = "TestShower";
+  void Update() override { StartSequence("drop", Drop()); }
+  Sequence Drop() { co_await engine::Wait(5); }
+};
+
 struct Registered {
   Registered() {
     engine::Types().Add<Recorder>();
     engine::Types().Add<Sequencer>();
     engine::Types().Add<Hook>();
+    engine::Types().Add<Script>();
+    engine::Types().Add<Shower>();
   }
 } registered;
 
@@ -385,6 +424,68 @@ TEST(Sequences, EndWhenDisabledDeactivatedOrDestroyed) {
       EXPECT_FALSE(s.IsInvoking("Tick"));
     }
   }
+}
+
+// Waits that end in one frame resume in start order whatever order they began in, and one
+// stopped, or whose owner is destroyed, by a sequence resumed before it in that frame does not
+// resume. Frames are freed after the frame's sequences (finished or stopped), or at the frame's
+// end (owner destroyed). The same alone and among hundreds of waits, one ending every frame.
+TEST(Sequences, SameFrameOrderStopsAndFreeingHoldAmongManyWaits) {
+  for (bool shower : {false, true}) {
+    std::vector<std::string> journal;  // outlives the harness, which frees what is left
+    Harness h;
+    auto& clock = h.Add<Recorder>("Clock");
+    clock.label = "frame";
+    if (shower) h.Add<Shower>("Sky");
+    auto& a = h.Add<Script>("A");
+    auto& b = h.Add<Script>("B");
+    auto& c = h.Add<Script>("C");
+    h.Frames(330);  // 5.5 s: a shower has some 300 copies waiting, one ending each frame
+    // Due 6.513, 6.505, 6.508 and 6.503 s: all in the frame that reaches 6.517 s, in the
+    // reverse of start order, and a's last wait began half a second after the others'.
+    a.Go(journal, "a", {0.49, 0.513}, [&] {
+      b.StopSequence("b2");
+      h.Find("C").Destroy();
+      a.Go(journal, "d", {0});
+    });
+    b.Go(journal, "b", {1.005});
+    b.Go(journal, "b2", {1.008});
+    c.Go(journal, "c", {1.003});
+    h.Frames(60);
+    EXPECT_EQ(journal.size(), 4u) << "shower " << shower << ": nothing ends before 6.5 s";
+    journal.clear();
+    clock.journal = &journal;
+    clock.journalUpdates = true;
+    h.Frames(2);
+    clock.journal = nullptr;
+    const std::vector<std::string> expected = {
+        "frame.Update",    "a", "d.start", "b", "~a", "~b", "~b2", "frame.LateUpdate", "~c", "frame.Update", "d", "~d",
+        "frame.LateUpdate"};
+    EXPECT_EQ(journal, expected) << "shower " << shower;
+  }
+}
+
+// Among a shower's copies, one ending each frame, a crowd of waits ending together in either
+// clock still ends on its frame, and so does a later one.
+TEST(Sequences, WaitsEndingTogetherAmongAShowerEndOnTime) {
+  Harness h;
+  h.Add<Shower>("Sky");
+  auto& s = h.Add<Sequencer>("S");
+  h.Frames(330);
+  for (int i = 0; i < 100; ++i) {
+    s.StartSequence("scaled", s.Scaled(0.5));
+    s.StartSequence("real", s.Realtime(0.5));
+  }
+  s.StartSequence("later", s.Scaled(1.0));
+  h.Frames(29);
+  EXPECT_EQ(s.scaledDone + s.realDone, 0);
+  h.Frame();
+  EXPECT_EQ(s.scaledDone, 100);
+  EXPECT_EQ(s.realDone, 100);
+  h.Frames(29);
+  EXPECT_EQ(s.scaledDone, 100);
+  h.Frame();
+  EXPECT_EQ(s.scaledDone, 101);
 }
 
 TEST(DelayedCalls, OnceRepeatingAndCancel) {
