@@ -9,6 +9,7 @@
 #include "backends/gles/MipLevels.h"
 #include "backends/gles/RendererImpl.h"
 #include "backends/gles/Shaders.h"
+#include "engine/content/MeshFile.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Image.h"
@@ -597,6 +598,11 @@ void Renderer::Impl::Collect(engine::Runtime& runtime) {
           const engine::Vec3 sx = Column(world, 0), sy = Column(world, 1), sz = Column(world, 2);
           const float span = std::sqrt(engine::Dot(sx, sx) + engine::Dot(sy, sy) + engine::Dot(sz, sz));
           if (const engine::Mesh* mesh = mr->mesh) {
+            // Read on its first draw, as pictures are; a model that does not read draws nothing
+            // and is told once (the content check reports the file too).
+            if (mesh->undecoded)
+              if (const std::string why = engine::DecodeMeshParts(*mr->mesh); !why.empty())
+                std::fprintf(stderr, "busline: renderer: cannot use %s: %s\n", mesh->source.c_str(), why.c_str());
             // Every part shares the model's bounding sphere.
             const engine::Vec3 lo = mesh->boundsMin, hi = mesh->boundsMax;
             const engine::Vec3 centre = world.Point((lo + hi) * 0.5f);

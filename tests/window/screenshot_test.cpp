@@ -136,6 +136,19 @@ TEST_F(Screenshots, FixtureSceneAndAnchoredImageAtSeveralSizes) {
   }
 }
 
+// A model file is drawn in the window, not only the built-in shapes.
+TEST_F(Screenshots, AModelIsDrawn) {
+  const Shot shot = Take("model", "--load " + kFixtures + "model.scene.json --after 0.1");
+  ASSERT_EQ(shot.image.width, 1280);
+  int red = 0;
+  for (int y = 200; y < 520; ++y)
+    for (int x = 340; x < 940; ++x) {
+      const auto p = shot.At(x, y);
+      if (p[0] > 150 && p[2] < 100) ++red;
+    }
+  EXPECT_GT(red, 20000) << "the car's red body\n" << shot.output;
+}
+
 // The far box and the ground beyond the fog's end take the fog's orange; the sky does not.
 TEST_F(Screenshots, LinearFogHidesTheDistance) {
   const Shot shot = Take("fog", "--load " + kFixtures + "fog.scene.json --after 0.1");

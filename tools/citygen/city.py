@@ -297,6 +297,8 @@ class Level:
         per = 3 if self.n >= 6 else 2
         return {"name": "Traffic", "components": [
             {"type": "TrafficSpawner", "lanes": cars, "carsPerLane": per, "spacing": 45, "cruiseSpeed": 0,
+             "bodyMesh": "CarBody", "bodyMaterial": "CarPaint", "detailMesh": "CarDetails",
+             "detailMaterials": ["CarWindow", "TyreMat", "BusHeadLight", "BusTailLight", "BusTrim"],
              "colors": [[40, 110, 60, 255], [230, 230, 230, 255], [170, 40, 40, 255], [60, 70, 160, 255]]}],
                 "children": lanes}
 
