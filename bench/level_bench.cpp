@@ -7,14 +7,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <numeric>
 #include <sstream>
 #include <vector>
 
 #include "app/Autoplay.h"
-#include "app/GameRuntime.h"
 #include "app/Headless.h"
+#include "bench/LevelRun.h"
 #include "engine/core/Runtime.h"
 
 namespace {
@@ -29,11 +28,7 @@ void BM_CareerLevelFrames(benchmark::State& state) {
   std::vector<double> micros;
   bool completed = false;
   for (auto _ : state) {
-    const char* content = std::getenv("BUSLINE_CONTENT");
-    app::GameOptions options = app::QuietOptions(content ? content : "content");
-    options.seed = 7;
-    auto runtime = app::MakeGameRuntime(options);
-    app::EnterFromMainMenu(*runtime, level);
+    auto runtime = bench::EnterLevel(level);
     app::AutoplaySettings settings;
     micros.clear();
     micros.reserve(static_cast<std::size_t>(settings.seconds / app::kHeadlessFrameTime) + 1);

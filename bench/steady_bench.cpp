@@ -5,13 +5,12 @@
 // Run from the source tree so content/ is found, or set BUSLINE_CONTENT.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <sstream>
 
 #include "app/Autoplay.h"
-#include "app/GameRuntime.h"
 #include "app/Headless.h"
 #include "bench/CountingAllocator.h"
+#include "bench/LevelRun.h"
 #include "engine/core/Runtime.h"
 
 namespace {
@@ -24,11 +23,7 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
   long long steadyFrames = 0, allocations = 0;
   bool completed = false;
   for (auto _ : state) {
-    const char* content = std::getenv("BUSLINE_CONTENT");
-    app::GameOptions options = app::QuietOptions(content ? content : "content");
-    options.seed = 7;
-    auto runtime = app::MakeGameRuntime(options);
-    app::EnterFromMainMenu(*runtime, level);
+    auto runtime = bench::EnterLevel(level);
     long long frame = 0;
     long long last = -1;  // the latest steady frame's count, added once a frame follows it
     steadyFrames = allocations = 0;

@@ -1,7 +1,6 @@
 #include "engine/render/ScreenFollow.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "engine/content/MeshFile.h"
 #include "engine/core/Runtime.h"
@@ -21,33 +20,40 @@ const Camera* CameraFor(const ScreenFollow& follow) {
   return tagged ? tagged->Get<Camera>() : nullptr;
 }
 
+struct ScreenBox {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+};
+
+// Grows `box` by the screen corners of the active meshes at and below `o`.
+void AddMeshes(const SceneObject& o, const Camera& cam, int width, int height, ScreenBox& box) {
+  if (!o.ActiveInHierarchy()) return;
+  // A run without a window reads a model's parts, and so its bounds, on first use; a model
+  // that cannot be read adds nothing to the box.
+  if (const auto* r = o.Get<MeshRenderer>(); r && r->Enabled() && (!r->mesh || DecodeMeshParts(*r->mesh).empty())) {
+    // A model's own bounds; a primitive is a unit shape about its centre.
+    const Vec3 lo = r->mesh ? r->mesh->boundsMin : Vec3{-0.5f, -0.5f, -0.5f};
+    const Vec3 hi = r->mesh ? r->mesh->boundsMax : Vec3{0.5f, 0.5f, 0.5f};
+    for (int c = 0; c < 8; ++c) {
+      const Vec3 corner{(c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z};
+      const auto p = cam.WorldToScreen(o.GetTransform().TransformPoint(corner), width, height);
+      if (!p) continue;
+      box.x0 = std::min(box.x0, p->x), box.y0 = std::min(box.y0, p->y);
+      box.x1 = std::max(box.x1, p->x), box.y1 = std::max(box.y1, p->y);
+    }
+  }
+  for (std::size_t i = 0; i < o.ChildCount(); ++i) AddMeshes(o.Child(i), cam, width, height, box);
+}
+
 }  // namespace
 
 std::optional<Rect> ScreenFollow::TargetBox() const {
   const Camera* cam = CameraFor(*this);
   if (!target || !cam || !target->ActiveInHierarchy()) return std::nullopt;
   const UiSystem& ui = UiSystem::Of(GetRuntime());
-  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-  std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
-    if (!o.ActiveInHierarchy()) return;
-    // A run without a window reads a model's parts, and so its bounds, on first use; a model
-    // that cannot be read adds nothing to the box.
-    if (const auto* r = o.Get<MeshRenderer>(); r && r->Enabled() && (!r->mesh || DecodeMeshParts(*r->mesh).empty())) {
-      // A model's own bounds; a primitive is a unit shape about its centre.
-      const Vec3 lo = r->mesh ? r->mesh->boundsMin : Vec3{-0.5f, -0.5f, -0.5f};
-      const Vec3 hi = r->mesh ? r->mesh->boundsMax : Vec3{0.5f, 0.5f, 0.5f};
-      for (int c = 0; c < 8; ++c) {
-        const Vec3 corner{(c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z};
-        const auto p = cam->WorldToScreen(o.GetTransform().TransformPoint(corner), ui.ScreenWidth(), ui.ScreenHeight());
-        if (!p) continue;
-        x0 = std::min(x0, p->x), y0 = std::min(y0, p->y), x1 = std::max(x1, p->x), y1 = std::max(y1, p->y);
-      }
-    }
-    for (std::size_t i = 0; i < o.ChildCount(); ++i) visit(o.Child(i));
-  };
-  visit(*target);
-  if (x0 > x1) return std::nullopt;
-  return Rect{x0, y0, x1 - x0, y1 - y0};
+  ScreenBox box;
+  AddMeshes(*target, *cam, ui.ScreenWidth(), ui.ScreenHeight(), box);
+  if (box.x0 > box.x1) return std::nullopt;
+  return Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
 }
 
 void ScreenFollow::LateUpdate() {

@@ -557,14 +557,9 @@ TEST(MainMenuContent, TheStreetKeepsClearOfTheDisplayBus) {
   run->GetScenes().LoadNow(game::scenes::MainMenu);
   for (int i = 0; i < 10; ++i) run->Frame(1.0f / 60);
   engine::Scene& scene = run->ActiveScene();
-  auto root = [&](std::string_view name) -> engine::SceneObject* {
-    for (std::size_t i = 0; i < scene.RootCount(); ++i)
-      if (scene.Root(i).Name() == name) return &scene.Root(i);
-    return nullptr;
-  };
-  engine::SceneObject* garage = root("Garage");
-  engine::SceneObject* street = root("Street");
-  engine::SceneObject* camera = root("StartCamera");
+  engine::SceneObject* garage = scene.Find("Garage");
+  engine::SceneObject* street = scene.Find("Street");
+  engine::SceneObject* camera = scene.Find("StartCamera");
   ASSERT_TRUE(garage && street && camera);
   engine::SceneObject* shelter = street->FindChild("Shelter");
   ASSERT_NE(shelter, nullptr);
@@ -587,7 +582,7 @@ TEST(MainMenuContent, TheStreetKeepsClearOfTheDisplayBus) {
   }
 
   // The plate above bus 1's body, seen from the menu camera on the default screen.
-  engine::SceneObject* plate = root("Canvas")->FindChild("Main/PlateArea/BusPlate");
+  engine::SceneObject* plate = scene.Find("Canvas/Main/PlateArea/BusPlate");
   engine::SceneObject* body = garage->FindChild("DisplayBus/Bus1/Body");
   ASSERT_TRUE(plate && body);
   const engine::Rect r = engine::ScreenRectOf(*plate);
@@ -618,14 +613,9 @@ TEST(MainMenuContent, TheGarageViewsSeeTheDisplayBusClearOfTheStreet) {
     };
     frames(0.5f);
     engine::Scene& scene = run->ActiveScene();
-    auto root = [&](std::string_view name) -> engine::SceneObject* {
-      for (std::size_t i = 0; i < scene.RootCount(); ++i)
-        if (scene.Root(i).Name() == name) return &scene.Root(i);
-      return nullptr;
-    };
-    engine::SceneObject* garage = root("Garage");
-    engine::SceneObject* street = root("Street");
-    engine::SceneObject* menuGarage = root("Canvas") ? root("Canvas")->FindChild("Main/Garage") : nullptr;
+    engine::SceneObject* garage = scene.Find("Garage");
+    engine::SceneObject* street = scene.Find("Street");
+    engine::SceneObject* menuGarage = scene.Find("Canvas/Main/Garage");
     ASSERT_TRUE(garage && street && menuGarage);
     engine::SceneObject* camera = garage->FindChild("StoreCamera");
     engine::SceneObject* seat = garage->FindChild("DisplayBus/SeatCam");
