@@ -42,13 +42,17 @@ struct Later {
 
 namespace {
 
-// Freed coroutine frames by size, 64 bytes a class up to 2 KiB; larger frames go to the heap.
-// The game runs its sequences on one thread; each thread keeps its own pool all the same. The
-// pool is never torn down, so a frame freed late in the process still has somewhere to go.
+// Coroutine frames by size, 64 bytes a class up to 2 KiB; larger frames go to the heap. Frames
+// are cut from blocks of several, in address order and each on a cache line of its own, so that
+// the frames of sequences started together lie together, as their records do. The game runs
+// its sequences on one thread; each thread keeps its own pool all the same. The pool is never
+// torn down, so a frame freed late in the process still has somewhere to go.
 class FramePool {
 public:
   static constexpr std::size_t kGrain = 64;
   static constexpr std::size_t kClasses = 32;
+  // Pooled frames start on a cache line: a short sequence's frame then is one line.
+  static constexpr std::align_val_t kLine{64};
 
   // A few free frames in each class a short sequence uses, so that the first start of one
   // in the middle of a level allocates nothing.
@@ -59,12 +63,11 @@ public:
   void* Take(std::size_t size) {
     const std::size_t c = Class(size);
     if (c >= kClasses) return ::operator new(size);
-    if (Free* f = free_[c]) {
-      free_[c] = f->next;
-      --freeCount_[c];
-      return f;
-    }
-    return ::operator new((c + 1) * kGrain);
+    if (!free_[c]) Reserve(size, std::max<std::size_t>(1, kBlockBytes / ((c + 1) * kGrain)));
+    Free* f = free_[c];
+    free_[c] = f->next;
+    --freeCount_[c];
+    return f;
   }
   void Give(void* frame, std::size_t size) noexcept {
     const std::size_t c = Class(size);
@@ -81,8 +84,8 @@ public:
     if (c >= kClasses || freeCount_[c] >= count) return;
     const std::size_t missing = count - freeCount_[c];
     const std::size_t bytes = (c + 1) * kGrain;
-    auto* block = static_cast<unsigned char*>(::operator new(missing* bytes));
-    for (std::size_t i = 0; i < missing; ++i) Give(block + i * bytes, bytes);
+    auto* block = static_cast<unsigned char*>(::operator new(missing* bytes, kLine));
+    for (std::size_t i = missing; i-- > 0;) Give(block + i * bytes, bytes);  // taken first to last
   }
 
 private:
@@ -92,6 +95,7 @@ private:
   static std::size_t Class(std::size_t size) { return (std::max<std::size_t>(size, 1) - 1) / kGrain; }
   static constexpr std::size_t kStockedClasses = 16;  // up to 1 KiB
   static constexpr std::size_t kStock = 16;
+  static constexpr std::size_t kBlockBytes = 8192;
   Free* free_[kClasses] = {};
   std::size_t freeCount_[kClasses] = {};
 };
@@ -113,18 +117,16 @@ FramePool& Pool() {
   return pool;
 }
 
-thread_local std::size_t lastFrameSize = 0;
+thread_local std::size_t lastFreedSize = 0;  // how Reserve learns its sample's size
 
 }  // namespace
 
-std::size_t LastFrameSize() { return lastFrameSize; }
-
 void* Sequence::promise_type::operator new(std::size_t size) {
-  lastFrameSize = size;
   return kPoolFrames ? Pool().Take(size) : ::operator new(size);
 }
 
 void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  lastFreedSize = size;
   if (kPoolFrames)
     Pool().Give(frame, size);
   else
@@ -159,8 +161,8 @@ void Sequencer::MakeRoom(std::size_t sequences) {
 void Sequencer::Reserve(Sequence sample, std::size_t copies) {
   Sequence::Handle h = sample.Release();
   if (!h) return;
-  const std::size_t size = h.promise().frameSize;
   h.destroy();
+  const std::size_t size = lastFreedSize;
   if (kPoolFrames) Pool().Reserve(size, copies);
   MakeRoom(running_.size() + copies);
 }
@@ -197,7 +199,11 @@ void Sequencer::Start(Behaviour& owner, std::string name, Sequence sequence) {
   r.slot = slot;
   r.owner = &owner;
   r.handle = h;
+  const std::size_t outer = current_;  // a sequence may start another
+  ++resumeDepth_;
   Resume(running_.size() - 1);
+  --resumeDepth_;
+  current_ = outer;
 }
 
 inline void Sequencer::NoteWait(const Running& r) {
@@ -211,32 +217,28 @@ inline void Sequencer::NoteWait(const Running& r) {
   }
 }
 
-// Inlined into the scan, where nearly every resume happens.
-[[gnu::always_inline]] inline void Sequencer::Resume(std::size_t index) {
-  Sequence::Handle h = running_[index].handle;
-  ++resumeDepth_;
-  h.resume();
-  --resumeDepth_;
-  const auto& p = h.promise();
-  if (p.failure) return Failed(index);
-  Running& r = running_[index];  // the array may have grown while it ran
-  if (h.done()) MarkStopped(r);
-  r.wait = p.wait;
-  r.until = p.until;
-  r.frame = p.frame;
-  if (r.wait == WaitKind::EndOfFrame) anyEndOfFrame_ = true;
-  if (r.stopped) return;
-  NoteWait(r);
-  if (r.wait == WaitKind::EndOfFrame) {
-    r.mark = p.serial;
-  } else if (indexed_ && Timed(r.wait)) {
-    r.mark = ++nextTicket_;  // a new wait: its earlier entries go stale
-    PushDue(r);
-  }
+// Callers hold the array in place (resumeDepth_) while it runs.
+inline void Sequencer::Resume(std::size_t index) {
+  current_ = index;
+  running_[index].handle.resume();
 }
 
-// Kept out of the resume, which the scan inlines.
-[[gnu::noinline]] void Sequencer::PushDue(const Running& r) {
+void Sequencer::SuspendUntil(std::function<bool()> predicate) {
+  Running& r = running_[current_];
+  r.wait = WaitKind::Until;
+  r.frame = time_.frameCount;
+  slots_[r.slot].predicate = std::move(predicate);
+  anyEveryFrame_ = true;
+}
+
+// A new timed wait: its earlier entries in the index go stale.
+void Sequencer::Index(Running& r) {
+  if (r.stopped) return;
+  r.mark = ++nextTicket_;
+  PushDue(r);
+}
+
+void Sequencer::PushDue(const Running& r) {
   auto& heap = r.wait == WaitKind::Scaled ? scaledDue_ : realtimeDue_;
   if (heap.size() == heap.capacity()) return RebuildIndex();  // drops the stale waits, this one included
   heap.push_back({r.until, r.mark, r.slot});
@@ -256,18 +258,21 @@ void Sequencer::RebuildIndex() {
   }
 }
 
-void Sequencer::Failed(std::size_t index) {
-  auto& p = running_[index].handle.promise();
+void Sequence::promise_type::unhandled_exception() noexcept {
+  if (sequencer) sequencer->Failed(std::current_exception());
+}
+
+void Sequencer::Failed(std::exception_ptr failure) noexcept {
   std::string what = "unknown error";
   try {
-    std::rethrow_exception(p.failure);
+    std::rethrow_exception(failure);
   } catch (const std::exception& e) {
     what = e.what();
   } catch (...) {
   }
-  log_.Error("sequence \"" + slots_[running_[index].slot].name + "\" failed: " + what);
-  p.failure = nullptr;
-  MarkStopped(running_[index]);
+  Running& r = running_[current_];
+  log_.Error("sequence \"" + slots_[r.slot].name + "\" failed: " + what);
+  MarkStopped(r);
 }
 
 void Sequencer::MarkStopped(Running& r) {
@@ -296,7 +301,7 @@ void Sequencer::StopAll(const Behaviour& owner) {
   Stop(owner, {});
   if (!owner.invoked_) return;  // most behaviours never ask for one: a level unloads without scanning for them
   for (auto& c : calls_)
-    if (c.owner == &owner) c.cancelled = true;
+    if (c.owner == &owner) c.cancelled = callsCancelled_ = true;
 }
 
 int Sequencer::Count(const Behaviour& owner, std::string_view name) const {
@@ -312,39 +317,56 @@ std::size_t Sequencer::RunningCount() const {
 }
 
 void Sequencer::Invoke(Behaviour& owner, std::string op, double delay, double rate) {
-  if (!owner.Type().Operation(op)) {
+  const OperationInfo* operation = owner.Type().Operation(op);
+  if (!operation) {
     log_.Warning("delayed call of unknown operation " + owner.Type().name + "." + op);
     return;
   }
   owner.invoked_ = true;
-  calls_.push_back({&owner, std::move(op), time_.time + std::max(0.0, delay), std::max(0.0, rate), time_.frameCount});
+  const double due = time_.time + std::max(0.0, delay);
+  calls_.push_back({&owner, operation, due, std::max(0.0, rate), time_.frameCount});
+  nextCall_ = std::min(nextCall_, due);
 }
 
 void Sequencer::CancelInvoke(const Behaviour& owner, std::string_view op) {
   for (auto& c : calls_)
-    if (c.owner == &owner && (op.empty() || c.op == op)) c.cancelled = true;
+    if (c.owner == &owner && (op.empty() || c.op->name == op)) c.cancelled = callsCancelled_ = true;
 }
 
 bool Sequencer::IsInvoking(const Behaviour& owner, std::string_view op) const {
-  return std::any_of(calls_.begin(), calls_.end(),
-                     [&](const Call& c) { return !c.cancelled && c.owner == &owner && (op.empty() || c.op == op); });
+  return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) {
+    return !c.cancelled && c.owner == &owner && (op.empty() || c.op->name == op);
+  });
 }
 
 void Sequencer::RunDueCalls() {
+  // Most frames have no call due and none to drop: they touch no call at all. A pass notes
+  // the earliest due afresh; a call made meanwhile notes its own.
+  if (time_.time + kTimeSlack < nextCall_ && !callsCancelled_) return;
+  nextCall_ = kNever;
   const std::size_t count = calls_.size();  // calls made now wait for a later frame
   for (std::size_t i = 0; i < count; ++i) {
-    // The owner is looked at last: most calls are not due, and it is a fetch from memory.
-    if (calls_[i].cancelled || calls_[i].frame >= time_.frameCount) continue;
-    if (time_.time + kTimeSlack < calls_[i].due || calls_[i].owner->IsDestroyPending()) continue;
-    Behaviour* owner = calls_[i].owner;
-    if (calls_[i].rate > 0)
-      calls_[i].due += calls_[i].rate;
-    else
-      calls_[i].cancelled = true;
-    const OperationInfo* op = owner->Type().Operation(calls_[i].op);
-    op->call(*owner, {});
+    Call& c = calls_[i];
+    if (c.cancelled) continue;
+    // The owner is looked at last: it is a fetch from memory.
+    if (c.frame >= time_.frameCount || time_.time + kTimeSlack < c.due || c.owner->IsDestroyPending()) {
+      nextCall_ = std::min(nextCall_, c.due);
+      continue;
+    }
+    Behaviour* owner = c.owner;
+    const OperationInfo* op = c.op;
+    if (c.rate > 0) {
+      c.due += c.rate;
+      nextCall_ = std::min(nextCall_, c.due);
+    } else {
+      c.cancelled = callsCancelled_ = true;
+    }
+    op->call(*owner, {});  // may make or cancel calls: `c` may move
   }
-  std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
+  if (callsCancelled_) {
+    callsCancelled_ = false;
+    std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
+  }
 }
 
 bool Sequencer::IsDue(const Running& r) const {
@@ -354,8 +376,8 @@ bool Sequencer::IsDue(const Running& r) const {
     case WaitKind::Realtime: return time_.unscaledTime + kTimeSlack >= r.until;
     case WaitKind::NextFrame: return true;
     case WaitKind::Until: {
-      const auto& p = r.handle.promise();
-      return !p.predicate || p.predicate();
+      const auto& predicate = slots_[r.slot].predicate;
+      return !predicate || predicate();
     }
     case WaitKind::EndOfFrame:
     case WaitKind::None: return false;
@@ -430,6 +452,8 @@ void Sequencer::ResumeDue() {
   anyEveryFrame_ = false;
   std::size_t resumed = 0;
   const std::size_t count = running_.size();
+  const double now = time_.time + kTimeSlack;  // a frame's time stands still while it runs
+  const long long frame = time_.frameCount;
   ++resumeDepth_;  // a predicate may start a sequence: the array stays in place while it is walked
   for (std::size_t i = 0; i < count; ++i) {
     const Running& r = running_[i];
@@ -438,12 +462,13 @@ void Sequencer::ResumeDue() {
     // pure and cheaper than reaching the owner. The common timed wait is decided here.
     bool due;
     if (r.wait == WaitKind::Scaled)
-      due = r.frame < time_.frameCount && time_.time + kTimeSlack >= r.until && !r.owner->IsDestroyPending();
+      due = now >= r.until && r.frame < frame && !r.owner->IsDestroyPending();
     else if (r.wait == WaitKind::Until)
       due = !r.owner->IsDestroyPending() && IsDue(r);
     else
       due = IsDue(r) && !r.owner->IsDestroyPending();
     if (due) {
+      if (r.wait == WaitKind::Until) slots_[r.slot].predicate = nullptr;  // asked for the last time
       Resume(i);
       ++resumed;
     } else {
@@ -507,6 +532,7 @@ void Sequencer::Retire(std::size_t index) {
   Running& r = running_[index];
   ended_.push_back(r.handle);
   r.handle = {};
+  slots_[r.slot].predicate = nullptr;
   free_.push_back(r.slot);
   ++gaps_;
 }

@@ -16,36 +16,37 @@ namespace engine {
 
 class Behaviour;
 class Log;
+struct OperationInfo;
 class Sequencer;
-
-// The size of the coroutine frame allocated last on this thread.
-std::size_t LastFrameSize();
 
 enum class WaitKind : std::uint8_t { None, Scaled, Realtime, NextFrame, EndOfFrame, Until };
 
 class Sequence {
 public:
+  struct promise_type;
+  using Handle = co::coroutine_handle<promise_type>;
+
+  // Tells the sequencer that the sequence ran to its end; the frame lives on until freed.
+  struct EndAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Handle h) const noexcept;
+    void await_resume() const noexcept {}
+  };
+
   struct promise_type {
-    Sequence get_return_object() { return Sequence(co::coroutine_handle<promise_type>::from_promise(*this)); }
+    Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
     co::suspend_always initial_suspend() noexcept { return {}; }
-    co::suspend_always final_suspend() noexcept { return {}; }
+    EndAwaiter final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
-    void unhandled_exception() noexcept { failure = std::current_exception(); }
+    void unhandled_exception() noexcept;
     // Frames come from a pool: content starts short sequences every frame of a shower.
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
 
-    std::size_t frameSize = LastFrameSize();  // set just after the frame's allocation
-
+    // All the frame keeps of the sequencer's: what a sequence waits for goes straight into the
+    // sequencer's record of it, so that a short sequence's frame fits one cache line.
     Sequencer* sequencer = nullptr;
-    WaitKind wait = WaitKind::None;
-    double until = 0;
-    long long frame = 0;   // frame in which it suspended
-    long long serial = 0;  // end-of-frame pass in which it suspended
-    std::function<bool()> predicate;
-    std::exception_ptr failure;
   };
-  using Handle = co::coroutine_handle<promise_type>;
 
   Sequence() = default;
   explicit Sequence(Handle h) : handle_(h) {}
@@ -72,13 +73,20 @@ private:
   Handle handle_;
 };
 
-// Waits for a time or a frame: what nearly every sequence does, so it carries no predicate.
-struct WaitAwaiter {
-  WaitKind kind;
+// Waits for a time in one clock: what nearly every sequence does, so it carries no predicate.
+template <WaitKind K>
+struct TimeAwaiter {
   double seconds = 0;
 
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::Handle h) const;
+  void await_suspend(Sequence::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+template <WaitKind K>
+struct FrameAwaiter {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const noexcept;
   void await_resume() const noexcept {}
 };
 
@@ -91,12 +99,12 @@ struct UntilAwaiter {
 };
 
 // Resumes after `seconds` of scaled time (stretched by a small time scale, frozen at 0).
-inline WaitAwaiter Wait(double seconds) { return {WaitKind::Scaled, seconds}; }
+inline TimeAwaiter<WaitKind::Scaled> Wait(double seconds) { return {seconds}; }
 // Resumes after `seconds` of real time, whatever the time scale.
-inline WaitAwaiter WaitRealtime(double seconds) { return {WaitKind::Realtime, seconds}; }
-inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0}; }
+inline TimeAwaiter<WaitKind::Realtime> WaitRealtime(double seconds) { return {seconds}; }
+inline FrameAwaiter<WaitKind::NextFrame> NextFrame() { return {}; }
 // Resumes after this frame's late updates.
-inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0}; }
+inline FrameAwaiter<WaitKind::EndOfFrame> EndOfFrame() { return {}; }
 // Resumes on the first frame the predicate holds (checked once per frame).
 inline UntilAwaiter Until(std::function<bool()> predicate) { return {std::move(predicate)}; }
 
@@ -129,25 +137,22 @@ public:
   // Frees the frames of ended sequences; safe whenever no sequence is running.
   void Compact();
 
-  // Called by awaiters: notes the wait in the sequence's own frame, which is in cache.
-  void Suspend(Sequence::promise_type& p, WaitKind kind, double seconds) {
-    p.wait = kind;
-    p.frame = time_.frameCount;
-    p.serial = serial_;
-    if (kind != WaitKind::Until && p.predicate) p.predicate = nullptr;
-    if (kind == WaitKind::Scaled) p.until = time_.time + seconds;
-    if (kind == WaitKind::Realtime) p.until = time_.unscaledTime + seconds;
-  }
+  // Called by the awaiters of the sequence being resumed, whose record is in cache.
+  template <WaitKind K>
+  void Suspend(double seconds);
+  void SuspendUntil(std::function<bool()> predicate);
+  void Ended() { MarkStopped(running_[current_]); }
+  void Failed(std::exception_ptr failure) noexcept;
 
 private:
-  // What a sequence waits for is copied here from its frame after each resume, so that the
-  // frame's scan reads one array, in start order, and touches a coroutine frame only to
-  // resume it. What the scan reads comes first.
+  // What a sequence waits for, written here by its awaiter, so that the frame's scan reads
+  // one array, in start order, and touches a coroutine frame only to resume it. What the scan
+  // reads comes first.
   struct Running {
     bool stopped = false;
     WaitKind wait = WaitKind::None;
     std::uint32_t slot = 0;
-    long long frame = 0;
+    long long frame = 0;  // frame in which it began waiting
     double until = 0;
     Behaviour* owner = nullptr;
     Sequence::Handle handle;
@@ -171,10 +176,11 @@ private:
     std::size_t index = 0;
     int prevOfOwner = -1, nextOfOwner = -1;
     std::string name;
+    std::function<bool()> predicate;  // while it waits for a condition
   };
   struct Call {
     Behaviour* owner;
-    std::string op;
+    const OperationInfo* op;
     double due;
     double rate;  // 0 for a single call
     long long frame;
@@ -183,8 +189,8 @@ private:
 
   void MakeRoom(std::size_t sequences);
   void Resume(std::size_t index);
-  void Failed(std::size_t index);
   void MarkStopped(Running& r);
+  void Index(Running& r);
   bool IsDue(const Running& r) const;
   void NoteWait(const Running& r);
   void PushDue(const Running& r);
@@ -212,7 +218,10 @@ private:
   int quietScans_ = 0;
   long long nextTicket_ = 0;
   std::vector<Call> calls_;
+  double nextCall_ = 0;          // no call is due before this
+  bool callsCancelled_ = false;  // some call waits to be dropped
   long long serial_ = 0;
+  std::size_t current_ = 0;  // the record of the sequence being resumed
   int resumeDepth_ = 0;
   bool anyStopped_ = false;     // Compact has work
   bool anyEndOfFrame_ = false;  // some sequence may wait for the end of the frame
@@ -223,13 +232,41 @@ private:
   bool anyEveryFrame_ = true;
 };
 
-inline void WaitAwaiter::await_suspend(Sequence::Handle h) const {
-  h.promise().sequencer->Suspend(h.promise(), kind, seconds);
+template <WaitKind K>
+inline void Sequencer::Suspend(double seconds) {
+  Running& r = running_[current_];
+  r.wait = K;
+  r.frame = time_.frameCount;
+  if constexpr (K == WaitKind::Scaled) {
+    r.until = time_.time + seconds;
+    if (r.until < nextScaled_) nextScaled_ = r.until;
+  } else if constexpr (K == WaitKind::Realtime) {
+    r.until = time_.unscaledTime + seconds;
+    if (r.until < nextRealtime_) nextRealtime_ = r.until;
+  } else if constexpr (K == WaitKind::NextFrame) {
+    anyEveryFrame_ = true;
+  } else if constexpr (K == WaitKind::EndOfFrame) {
+    r.mark = serial_;
+    anyEndOfFrame_ = true;
+  }
+  if constexpr (K == WaitKind::Scaled || K == WaitKind::Realtime)
+    if (indexed_) Index(r);
+}
+
+inline void Sequence::EndAwaiter::await_suspend(Handle h) const noexcept { h.promise().sequencer->Ended(); }
+
+template <WaitKind K>
+inline void TimeAwaiter<K>::await_suspend(Sequence::Handle h) const noexcept {
+  h.promise().sequencer->Suspend<K>(seconds);
+}
+
+template <WaitKind K>
+inline void FrameAwaiter<K>::await_suspend(Sequence::Handle h) const noexcept {
+  h.promise().sequencer->Suspend<K>(0);
 }
 
 inline void UntilAwaiter::await_suspend(Sequence::Handle h) {
-  h.promise().predicate = std::move(predicate);
-  h.promise().sequencer->Suspend(h.promise(), WaitKind::Until, 0);
+  h.promise().sequencer->SuspendUntil(std::move(predicate));
 }
 
 }  // namespace engine
