@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,7 +61,9 @@ public:
 class Sequencer : public engine::Behaviour {
 public:
   static constexpr std::string_view kTypeName = "TestSequencer";
-  static void Describe(engine::TypeBuilder<Sequencer>& t) { t.Op("Tick", &Sequencer::Tick); }
+  static void Describe(engine::TypeBuilder<Sequencer>& t) {
+    t.Op("Tick", &Sequencer::Tick).Op("Tock", &Sequencer::Tock).Op("Chain", &Sequencer::Chain);
+  }
 
   Sequence Scaled(double s) {
     co_await engine::Wait(s);
@@ -86,10 +89,27 @@ public:
     co_await engine::Until([this] { return flag; });
     ++flagSeen;
   }
-  void Tick() { ++ticks; }
+  Sequence Throws(double s) {
+    if (s > 0) co_await engine::Wait(s);
+    throw std::runtime_error("no bus in the depot");
+  }
+  void Tick() {
+    ++ticks;
+    Note("Tick");
+  }
+  void Tock() { Note("Tock"); }
+  void Chain() {
+    Note("Chain");
+    Invoke("Tick", 0);
+  }
+  void Note(const std::string& what) {
+    if (journal) journal->push_back(label + "." + what);
+  }
   void Update() override { updatesSeen = endOfFrames; }
 
   int scaledDone = 0, realDone = 0, steps = 0, endOfFrames = 0, flagSeen = 0, ticks = 0, updatesSeen = 0;
+  std::vector<std::string>* journal = nullptr;
+  std::string label;
   bool flag = false;
 };
 
@@ -488,6 +508,25 @@ TEST(Sequences, WaitsEndingTogetherAmongAShowerEndOnTime) {
   EXPECT_EQ(s.scaledDone, 101);
 }
 
+// A sequence that throws, on its first run or after a wait, is ended and logged; the others
+// waiting beside it go on.
+TEST(Sequences, OneThatThrowsEndsAndIsLogged) {
+  Harness h;
+  auto& s = h.Add<Sequencer>("S");
+  s.StartSequence("before", s.Scaled(0.5));
+  s.StartSequence("at once", s.Throws(0));
+  s.StartSequence("later", s.Throws(0.2));
+  s.StartSequence("after", s.Scaled(0.5));
+  EXPECT_TRUE(h.Log().Contains("sequence \"at once\" failed: no bus in the depot"));
+  EXPECT_EQ(s.RunningSequences(), 3);
+  h.Seconds(0.3);
+  EXPECT_TRUE(h.Log().Contains("sequence \"later\" failed: no bus in the depot"));
+  EXPECT_EQ(s.RunningSequences(), 2);
+  h.Seconds(0.3);
+  EXPECT_EQ(s.scaledDone, 2);
+  EXPECT_EQ(h.Rt().GetSequencer().RunningCount(), 0u);
+}
+
 TEST(DelayedCalls, OnceRepeatingAndCancel) {
   Harness h;
   auto& s = h.Add<Sequencer>("S");
@@ -508,6 +547,54 @@ TEST(DelayedCalls, OnceRepeatingAndCancel) {
 
   s.Invoke("NoSuchOperation", 0.1f);
   EXPECT_TRUE(h.Log().Contains("NoSuchOperation"));
+}
+
+// Frames before the earliest call skip the calls: a shorter call made later still comes on
+// time. Calls due in one frame come in the order they were made, whoever owns them; a call
+// made in an update or by another call waits for a later frame, even with no delay.
+TEST(DelayedCalls, ComeOnTimeAndInTheOrderMade) {
+  Harness h;
+  std::vector<std::string> journal;
+  auto& a = h.Add<Sequencer>("A");
+  auto& b = h.Add<Sequencer>("B");
+  a.label = "a";
+  b.label = "b";
+  a.journal = b.journal = &journal;
+  a.Invoke("Tick", 10.0f);
+  h.Seconds(1);
+  a.Invoke("Tick", 0.5f);
+  h.Seconds(0.45);
+  EXPECT_TRUE(journal.empty());
+  h.Seconds(0.1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.Tick"})) << "the short call comes at 1.5 s";
+  a.CancelInvoke();
+  journal.clear();
+
+  a.Invoke("Tock", 0.3f);
+  b.Invoke("Tick", 0.2f);
+  a.InvokeRepeating("Tick", 0.1f, 0.1f);
+  b.Invoke("Tock", 0.25f);
+  b.CancelInvoke("Tock");
+  b.Invoke("Tock", 0.2f);
+  h.Seconds(0.34);
+  a.CancelInvoke("Tick");
+  h.Seconds(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.Tick", "b.Tick", "a.Tick", "b.Tock", "a.Tock", "a.Tick"}));
+  EXPECT_FALSE(a.IsInvoking("Tick"));
+  EXPECT_FALSE(b.IsInvoking(""));
+  journal.clear();
+
+  auto& hook = h.Add<Hook>("Hook");
+  hook.onUpdate = [&] {
+    hook.onUpdate = nullptr;
+    a.Invoke("Chain", 0);
+  };
+  h.Frame();
+  EXPECT_TRUE(journal.empty()) << "a call made in an update comes in a later frame";
+  h.Frame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.Chain"}));
+  h.Frame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.Chain", "a.Tick"})) << "and one made by a call";
 }
 
 TEST(DelayedCalls, FollowScaledTime) {
