@@ -159,6 +159,7 @@ void SceneObject::Destroy() {
   for (auto& c : components_) {
     c->destroyPending_ = true;
     c->NoteState();
+    GetRuntime().GetSequencer().Hold(*c);
   }
   for (auto& child : children_) child->Destroy();
   scene_->NoteDestroyRequest();
@@ -168,6 +169,7 @@ void SceneObject::DestroyComponent(Behaviour& component) {
   if (component.object_ != this || component.destroyPending_) return;
   component.destroyPending_ = true;
   component.NoteState();
+  GetRuntime().GetSequencer().Hold(component);
   scene_->NoteDestroyRequest();
 }
 

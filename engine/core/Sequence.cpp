@@ -26,11 +26,6 @@ constexpr std::size_t kGapShare = 4;
 
 bool Timed(WaitKind kind) { return kind == WaitKind::Scaled || kind == WaitKind::Realtime; }
 
-template <typename R>
-bool Stale(const R& r, long long ticket) {
-  return r.stopped || !Timed(r.wait) || r.mark != ticket;
-}
-
 // Orders a heap so that its front is the earliest wait, the one begun first among equals.
 struct Later {
   template <typename D>
@@ -146,7 +141,10 @@ Sequencer::~Sequencer() {
 }
 
 void Sequencer::MakeRoom(std::size_t sequences) {
+  // A sequence being resumed may start others: its record moves with the array.
+  const auto at = current_ ? current_ - running_.data() : 0;
   running_.reserve(sequences);
+  if (current_) current_ = running_.data() + at;
   slots_.reserve(sequences);
   free_.reserve(sequences);
   ended_.reserve(sequences);
@@ -190,6 +188,7 @@ void Sequencer::Start(Behaviour& owner, std::string name, Sequence sequence) {
   }
   Slot& s = slots_[slot];
   s.index = running_.size();
+  s.owner = &owner;
   s.name = std::move(name);
   s.prevOfOwner = -1;
   s.nextOfOwner = owner.firstSequence_;
@@ -197,13 +196,12 @@ void Sequencer::Start(Behaviour& owner, std::string name, Sequence sequence) {
   owner.firstSequence_ = static_cast<int>(slot);
   Running& r = running_.emplace_back();
   r.slot = slot;
-  r.owner = &owner;
   r.handle = h;
-  const std::size_t outer = current_;  // a sequence may start another
+  const auto outer = current_ ? current_ - running_.data() : -1;  // a sequence may start another
   ++resumeDepth_;
   Resume(running_.size() - 1);
   --resumeDepth_;
-  current_ = outer;
+  current_ = outer >= 0 ? running_.data() + outer : nullptr;
 }
 
 inline void Sequencer::NoteWait(const Running& r) {
@@ -219,12 +217,12 @@ inline void Sequencer::NoteWait(const Running& r) {
 
 // Callers hold the array in place (resumeDepth_) while it runs.
 inline void Sequencer::Resume(std::size_t index) {
-  current_ = index;
-  running_[index].handle.resume();
+  current_ = &running_[index];
+  current_->handle.resume();
 }
 
 void Sequencer::SuspendUntil(std::function<bool()> predicate) {
-  Running& r = running_[current_];
+  Running& r = *current_;
   r.wait = WaitKind::Until;
   r.frame = time_.frameCount;
   slots_[r.slot].predicate = std::move(predicate);
@@ -232,16 +230,20 @@ void Sequencer::SuspendUntil(std::function<bool()> predicate) {
 }
 
 // A new timed wait: its earlier entries in the index go stale.
-void Sequencer::Index(Running& r) {
+void Sequencer::Index(const Running& r) {
   if (r.stopped) return;
-  r.mark = ++nextTicket_;
+  slots_[r.slot].mark = ++nextTicket_;
   PushDue(r);
+}
+
+bool Sequencer::Stale(const Running& r, long long ticket) const {
+  return r.stopped || !Timed(r.wait) || slots_[r.slot].mark != ticket;
 }
 
 void Sequencer::PushDue(const Running& r) {
   auto& heap = r.wait == WaitKind::Scaled ? scaledDue_ : realtimeDue_;
   if (heap.size() == heap.capacity()) return RebuildIndex();  // drops the stale waits, this one included
-  heap.push_back({r.until, r.mark, r.slot});
+  heap.push_back({r.until, slots_[r.slot].mark, r.slot});
   std::push_heap(heap.begin(), heap.end(), Later{});
 }
 
@@ -250,7 +252,7 @@ void Sequencer::RebuildIndex() {
   realtimeDue_.clear();
   for (const Running& r : running_) {
     if (r.stopped || !Timed(r.wait)) continue;
-    (r.wait == WaitKind::Scaled ? scaledDue_ : realtimeDue_).push_back({r.until, r.mark, r.slot});
+    (r.wait == WaitKind::Scaled ? scaledDue_ : realtimeDue_).push_back({r.until, slots_[r.slot].mark, r.slot});
   }
   for (auto* heap : {&scaledDue_, &realtimeDue_}) {
     std::make_heap(heap->begin(), heap->end(), Later{});
@@ -270,7 +272,7 @@ void Sequencer::Failed(std::exception_ptr failure) noexcept {
     what = e.what();
   } catch (...) {
   }
-  Running& r = running_[current_];
+  Running& r = *current_;
   log_.Error("sequence \"" + slots_[r.slot].name + "\" failed: " + what);
   MarkStopped(r);
 }
@@ -284,7 +286,7 @@ void Sequencer::MarkStopped(Running& r) {
   if (s.prevOfOwner >= 0)
     slots_[static_cast<std::size_t>(s.prevOfOwner)].nextOfOwner = s.nextOfOwner;
   else
-    r.owner->firstSequence_ = s.nextOfOwner;
+    s.owner->firstSequence_ = s.nextOfOwner;
   if (s.nextOfOwner >= 0) slots_[static_cast<std::size_t>(s.nextOfOwner)].prevOfOwner = s.prevOfOwner;
   s.prevOfOwner = s.nextOfOwner = -1;
 }
@@ -302,6 +304,11 @@ void Sequencer::StopAll(const Behaviour& owner) {
   if (!owner.invoked_) return;  // most behaviours never ask for one: a level unloads without scanning for them
   for (auto& c : calls_)
     if (c.owner == &owner) c.cancelled = callsCancelled_ = true;
+}
+
+void Sequencer::Hold(const Behaviour& owner) {
+  for (int i = owner.firstSequence_; i >= 0; i = slots_[static_cast<std::size_t>(i)].nextOfOwner)
+    running_[slots_[static_cast<std::size_t>(i)].index].held = true;
 }
 
 int Sequencer::Count(const Behaviour& owner, std::string_view name) const {
@@ -425,11 +432,12 @@ bool Sequencer::ResumeIndexed() {
   for (const DueNow& d : dueNow_) {
     Running& r = running_[d.index];
     if (Stale(r, d.ticket)) continue;  // stopped by one resumed before it
-    if (r.owner->IsDestroyPending())
+    if (r.held)
       PushDue(r);  // still waiting until its owner goes at the frame's end
     else
       Resume(d.index);
   }
+  current_ = nullptr;
   --resumeDepth_;
   return true;
 }
@@ -458,15 +466,9 @@ void Sequencer::ResumeDue() {
   for (std::size_t i = 0; i < count; ++i) {
     const Running& r = running_[i];
     if (r.stopped) continue;
-    // A predicate may do anything, so a destroyed owner's is not asked; the other checks are
-    // pure and cheaper than reaching the owner. The common timed wait is decided here.
-    bool due;
-    if (r.wait == WaitKind::Scaled)
-      due = now >= r.until && r.frame < frame && !r.owner->IsDestroyPending();
-    else if (r.wait == WaitKind::Until)
-      due = !r.owner->IsDestroyPending() && IsDue(r);
-    else
-      due = IsDue(r) && !r.owner->IsDestroyPending();
+    // The common timed wait is decided here. A held sequence's predicate is not asked: it may
+    // do anything.
+    const bool due = r.wait == WaitKind::Scaled ? now >= r.until && r.frame < frame && !r.held : !r.held && IsDue(r);
     if (due) {
       if (r.wait == WaitKind::Until) slots_[r.slot].predicate = nullptr;  // asked for the last time
       Resume(i);
@@ -475,6 +477,7 @@ void Sequencer::ResumeDue() {
       NoteWait(r);
     }
   }
+  current_ = nullptr;
   --resumeDepth_;
   // Two passes in a row that found few due among many: the index pays from here on.
   const std::size_t live = running_.size() - gaps_;
@@ -483,7 +486,7 @@ void Sequencer::ResumeDue() {
       indexed_ = true;
       // Fresh tickets: a mark noted without the index may be an end-of-frame pass.
       for (Running& r : running_)
-        if (!r.stopped && Timed(r.wait)) r.mark = ++nextTicket_;
+        if (!r.stopped && Timed(r.wait)) slots_[r.slot].mark = ++nextTicket_;
       RebuildIndex();
     }
   } else if (!indexed) {
@@ -500,11 +503,12 @@ void Sequencer::ResumeEndOfFrame() {
     ++resumeDepth_;
     for (std::size_t i = 0; i < count; ++i) {
       if (running_[i].stopped || running_[i].wait != WaitKind::EndOfFrame) continue;
-      if (running_[i].mark < serial_)
+      if (slots_[running_[i].slot].mark < serial_)
         Resume(i);
       else
         anyEndOfFrame_ = true;  // began waiting during this pass
     }
+    current_ = nullptr;
     --resumeDepth_;
   }
   Compact();

@@ -119,6 +119,9 @@ public:
   void Start(Behaviour& owner, std::string name, Sequence sequence);
   void Stop(const Behaviour& owner, std::string_view name);  // empty: every sequence
   void StopAll(const Behaviour& owner);                      // sequences and delayed calls
+  // The owner is being destroyed: its sequences resume no more, but for end-of-frame waits,
+  // and end with it at the frame's end.
+  void Hold(const Behaviour& owner);
   int Count(const Behaviour& owner, std::string_view name) const;
   std::size_t RunningCount() const;
   // Makes room for `copies` more sequences like `sample` (which is dropped unstarted), so
@@ -141,24 +144,21 @@ public:
   template <WaitKind K>
   void Suspend(double seconds);
   void SuspendUntil(std::function<bool()> predicate);
-  void Ended() { MarkStopped(running_[current_]); }
+  void Ended() { MarkStopped(*current_); }
   void Failed(std::exception_ptr failure) noexcept;
 
 private:
   // What a sequence waits for, written here by its awaiter, so that the frame's scan reads
-  // one array, in start order, and touches a coroutine frame only to resume it. What the scan
-  // reads comes first.
+  // one array of small records, in start order, and touches a coroutine frame only to resume
+  // it. The scan reads nothing else: not the owner, not the slot.
   struct Running {
     bool stopped = false;
     WaitKind wait = WaitKind::None;
+    bool held = false;  // its owner is being destroyed: it waits for the frame's end
     std::uint32_t slot = 0;
     long long frame = 0;  // frame in which it began waiting
     double until = 0;
-    Behaviour* owner = nullptr;
     Sequence::Handle handle;
-    // An end-of-frame wait's pass; any other wait's ticket, which its entries in the index of
-    // timed waits carry: they go stale once it waits anew or ends.
-    long long mark = 0;
   };
   struct Due {
     double until;
@@ -175,6 +175,10 @@ private:
   struct Slot {
     std::size_t index = 0;
     int prevOfOwner = -1, nextOfOwner = -1;
+    Behaviour* owner = nullptr;
+    // An end-of-frame wait's pass; any other wait's ticket, which its entries in the index of
+    // timed waits carry: they go stale once it waits anew or ends.
+    long long mark = 0;
     std::string name;
     std::function<bool()> predicate;  // while it waits for a condition
   };
@@ -190,7 +194,8 @@ private:
   void MakeRoom(std::size_t sequences);
   void Resume(std::size_t index);
   void MarkStopped(Running& r);
-  void Index(Running& r);
+  void Index(const Running& r);
+  bool Stale(const Running& r, long long ticket) const;
   bool IsDue(const Running& r) const;
   void NoteWait(const Running& r);
   void PushDue(const Running& r);
@@ -221,7 +226,7 @@ private:
   double nextCall_ = 0;          // no call is due before this
   bool callsCancelled_ = false;  // some call waits to be dropped
   long long serial_ = 0;
-  std::size_t current_ = 0;  // the record of the sequence being resumed
+  Running* current_ = nullptr;  // the record of the sequence being resumed
   int resumeDepth_ = 0;
   bool anyStopped_ = false;     // Compact has work
   bool anyEndOfFrame_ = false;  // some sequence may wait for the end of the frame
@@ -234,7 +239,7 @@ private:
 
 template <WaitKind K>
 inline void Sequencer::Suspend(double seconds) {
-  Running& r = running_[current_];
+  Running& r = *current_;
   r.wait = K;
   r.frame = time_.frameCount;
   if constexpr (K == WaitKind::Scaled) {
@@ -246,7 +251,7 @@ inline void Sequencer::Suspend(double seconds) {
   } else if constexpr (K == WaitKind::NextFrame) {
     anyEveryFrame_ = true;
   } else if constexpr (K == WaitKind::EndOfFrame) {
-    r.mark = serial_;
+    slots_[r.slot].mark = serial_;
     anyEndOfFrame_ = true;
   }
   if constexpr (K == WaitKind::Scaled || K == WaitKind::Realtime)

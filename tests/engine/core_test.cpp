@@ -485,6 +485,37 @@ TEST(Sequences, SameFrameOrderStopsAndFreeingHoldAmongManyWaits) {
   }
 }
 
+// A component destroyed in the middle of a frame resumes no timed wait, frame wait or
+// condition from then on, whether the frame scans its sequences or, among a shower with only
+// timed waits, takes them by due time; its end-of-frame wait still ends in that frame.
+TEST(Sequences, ADestroyedComponentWaitsOnlyForTheFrameEnd) {
+  for (bool shower : {false, true}) {
+    Harness h;
+    if (shower) h.Add<Shower>("Sky");
+    auto& a = h.Add<Sequencer>("A");
+    auto& b = h.Add<Sequencer>("A");
+    h.Frames(330);
+    a.StartSequence("destroy", [](Sequencer& self, Sequencer& other) -> Sequence {
+      co_await engine::Wait(0.5);
+      other.Object().DestroyComponent(other);
+      ++self.scaledDone;
+    }(a, b));
+    b.StartSequence("scaled", b.Scaled(0.5));
+    b.StartSequence("real", b.Realtime(0.5));
+    b.StartSequence("end", b.AtEnd());
+    if (!shower) b.StartSequence("steps", b.Steps());
+    b.flag = true;
+    h.Frames(29);
+    if (!shower) b.StartSequence("flag", b.WaitFlag());
+    h.Frame();
+    EXPECT_EQ(a.scaledDone, 1) << "shower " << shower;
+    EXPECT_EQ(b.scaledDone + b.realDone + b.flagSeen, 0) << "shower " << shower;
+    EXPECT_EQ(b.steps, shower ? 0 : 30) << "shower " << shower;
+    EXPECT_EQ(b.endOfFrames, 30) << "shower " << shower;
+    EXPECT_EQ(h.Rt().GetSequencer().RunningCount(), shower ? 300u : 0u) << "shower " << shower;
+  }
+}
+
 // Among a shower's copies, one ending each frame, a crowd of waits ending together in either
 // clock still ends on its frame, and so does a later one.
 TEST(Sequences, WaitsEndingTogetherAmongAShowerEndOnTime) {
