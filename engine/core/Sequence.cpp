@@ -132,6 +132,7 @@ Sequencer::Sequencer(const Time& time, Log& log) : time_(time), log_(log) {
   // Room for what a level runs at once, so that its steady frames do not grow the lists.
   MakeRoom(256);
   calls_.reserve(256);
+  callDue_.reserve(256);
 }
 
 Sequencer::~Sequencer() {
@@ -302,8 +303,30 @@ void Sequencer::Stop(const Behaviour& owner, std::string_view name) {
 void Sequencer::StopAll(const Behaviour& owner) {
   Stop(owner, {});
   if (!owner.invoked_) return;  // most behaviours never ask for one: a level unloads without scanning for them
-  for (auto& c : calls_)
-    if (c.owner == &owner) c.cancelled = callsCancelled_ = true;
+  for (std::size_t i = 0; i < calls_.size(); ++i)
+    if (calls_[i].owner == &owner) CancelCall(i);
+}
+
+void Sequencer::CancelCall(std::size_t index) {
+  if (calls_[index].cancelled) return;
+  calls_[index].cancelled = true;
+  callDue_[index] = kNever;
+  ++cancelledCalls_;
+}
+
+void Sequencer::DropCancelledCalls() {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < calls_.size(); ++i) {
+    if (calls_[i].cancelled) continue;
+    if (kept != i) {
+      calls_[kept] = calls_[i];
+      callDue_[kept] = callDue_[i];
+    }
+    ++kept;
+  }
+  calls_.resize(kept);
+  callDue_.resize(kept);
+  cancelledCalls_ = 0;
 }
 
 void Sequencer::Hold(const Behaviour& owner) {
@@ -331,13 +354,15 @@ void Sequencer::Invoke(Behaviour& owner, std::string op, double delay, double ra
   }
   owner.invoked_ = true;
   const double due = time_.time + std::max(0.0, delay);
-  calls_.push_back({&owner, operation, due, std::max(0.0, rate), time_.frameCount});
+  if (calls_.size() == calls_.capacity() && cancelledCalls_ > 0 && !runningCalls_) DropCancelledCalls();
+  calls_.push_back({&owner, operation, std::max(0.0, rate), time_.frameCount});
+  callDue_.push_back(due);
   nextCall_ = std::min(nextCall_, due);
 }
 
 void Sequencer::CancelInvoke(const Behaviour& owner, std::string_view op) {
-  for (auto& c : calls_)
-    if (c.owner == &owner && (op.empty() || c.op->name == op)) c.cancelled = callsCancelled_ = true;
+  for (std::size_t i = 0; i < calls_.size(); ++i)
+    if (calls_[i].owner == &owner && (op.empty() || calls_[i].op->name == op)) CancelCall(i);
 }
 
 bool Sequencer::IsInvoking(const Behaviour& owner, std::string_view op) const {
@@ -347,33 +372,32 @@ bool Sequencer::IsInvoking(const Behaviour& owner, std::string_view op) const {
 }
 
 void Sequencer::RunDueCalls() {
-  // Most frames have no call due and none to drop: they touch no call at all. A pass notes
-  // the earliest due afresh; a call made meanwhile notes its own.
-  if (time_.time + kTimeSlack < nextCall_ && !callsCancelled_) return;
+  // Most frames have no call due: they touch no call at all. A pass notes the earliest due
+  // afresh; a call made meanwhile notes its own.
+  if (time_.time + kTimeSlack < nextCall_) return;
   nextCall_ = kNever;
+  const double now = time_.time + kTimeSlack;
   const std::size_t count = calls_.size();  // calls made now wait for a later frame
+  runningCalls_ = true;
   for (std::size_t i = 0; i < count; ++i) {
-    Call& c = calls_[i];
-    if (c.cancelled) continue;
+    const double due = callDue_[i];
     // The owner is looked at last: it is a fetch from memory.
-    if (c.frame >= time_.frameCount || time_.time + kTimeSlack < c.due || c.owner->IsDestroyPending()) {
-      nextCall_ = std::min(nextCall_, c.due);
+    if (now < due || calls_[i].frame >= time_.frameCount || calls_[i].owner->IsDestroyPending()) {
+      nextCall_ = std::min(nextCall_, due);
       continue;
     }
-    Behaviour* owner = c.owner;
-    const OperationInfo* op = c.op;
-    if (c.rate > 0) {
-      c.due += c.rate;
-      nextCall_ = std::min(nextCall_, c.due);
+    Behaviour* owner = calls_[i].owner;
+    const OperationInfo* op = calls_[i].op;
+    if (calls_[i].rate > 0) {
+      callDue_[i] = due + calls_[i].rate;
+      nextCall_ = std::min(nextCall_, callDue_[i]);
     } else {
-      c.cancelled = callsCancelled_ = true;
+      CancelCall(i);
     }
-    op->call(*owner, {});  // may make or cancel calls: `c` may move
+    op->call(*owner, {});  // may make or cancel calls
   }
-  if (callsCancelled_) {
-    callsCancelled_ = false;
-    std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
-  }
+  runningCalls_ = false;
+  if (2 * cancelledCalls_ >= calls_.size()) DropCancelledCalls();
 }
 
 bool Sequencer::IsDue(const Running& r) const {

@@ -185,7 +185,6 @@ private:
   struct Call {
     Behaviour* owner;
     const OperationInfo* op;
-    double due;
     double rate;  // 0 for a single call
     long long frame;
     bool cancelled = false;
@@ -195,6 +194,8 @@ private:
   void Resume(std::size_t index);
   void MarkStopped(Running& r);
   void Index(const Running& r);
+  void CancelCall(std::size_t index);
+  void DropCancelledCalls();
   bool Stale(const Running& r, long long ticket) const;
   bool IsDue(const Running& r) const;
   void NoteWait(const Running& r);
@@ -222,9 +223,14 @@ private:
   bool indexed_ = false;
   int quietScans_ = 0;
   long long nextTicket_ = 0;
+  // Delayed calls in the order made, and beside them when each is due (never once cancelled):
+  // a frame in which one is due reads the calls' times, and only the due calls themselves.
+  // Cancelled and finished calls stay in place until they are half of them.
   std::vector<Call> calls_;
-  double nextCall_ = 0;          // no call is due before this
-  bool callsCancelled_ = false;  // some call waits to be dropped
+  std::vector<double> callDue_;
+  std::size_t cancelledCalls_ = 0;
+  double nextCall_ = 0;        // no call is due before this
+  bool runningCalls_ = false;  // the calls stay in place while they are walked
   long long serial_ = 0;
   Running* current_ = nullptr;  // the record of the sequence being resumed
   int resumeDepth_ = 0;
