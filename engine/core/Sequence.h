@@ -44,7 +44,7 @@ public:
     static void operator delete(void* frame, std::size_t size) noexcept;
 
     // All the frame keeps of the sequencer's: what a sequence waits for goes straight into the
-    // sequencer's record of it, so that a short sequence's frame fits one cache line.
+    // sequencer's record of it, so that a short sequence's frame stays small.
     Sequencer* sequencer = nullptr;
   };
 
