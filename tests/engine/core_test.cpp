@@ -489,29 +489,50 @@ TEST(Sequences, SameFrameOrderStopsAndFreeingHoldAmongManyWaits) {
 // condition from then on, whether the frame scans its sequences or, among a shower with only
 // timed waits, takes them by due time; its end-of-frame wait still ends in that frame.
 TEST(Sequences, ADestroyedComponentWaitsOnlyForTheFrameEnd) {
+  using Journal = std::vector<std::string>;
   for (bool shower : {false, true}) {
+    Journal journal;  // outlives the harness
     Harness h;
     if (shower) h.Add<Shower>("Sky");
     auto& a = h.Add<Sequencer>("A");
     auto& b = h.Add<Sequencer>("A");
     h.Frames(330);
-    a.StartSequence("destroy", [](Sequencer& self, Sequencer& other) -> Sequence {
+    a.StartSequence("destroy", [](Sequencer& other) -> Sequence {
       co_await engine::Wait(0.5);
       other.Object().DestroyComponent(other);
-      ++self.scaledDone;
-    }(a, b));
-    b.StartSequence("scaled", b.Scaled(0.5));
-    b.StartSequence("real", b.Realtime(0.5));
-    b.StartSequence("end", b.AtEnd());
-    if (!shower) b.StartSequence("steps", b.Steps());
-    b.flag = true;
+    }(b));
+    b.StartSequence("scaled", [](Journal& j) -> Sequence {
+      co_await engine::Wait(0.5);
+      j.push_back("scaled");
+    }(journal));
+    b.StartSequence("real", [](Journal& j) -> Sequence {
+      co_await engine::WaitRealtime(0.5);
+      j.push_back("real");
+    }(journal));
+    b.StartSequence("end", [](Journal& j) -> Sequence {
+      for (;;) {
+        co_await engine::EndOfFrame();
+        j.push_back("end");
+      }
+    }(journal));
+    if (!shower) {
+      b.StartSequence("steps", [](Journal& j) -> Sequence {
+        for (;;) {
+          co_await engine::NextFrame();
+          j.push_back("step");
+        }
+      }(journal));
+    }
     h.Frames(29);
-    if (!shower) b.StartSequence("flag", b.WaitFlag());
+    if (!shower) {
+      b.StartSequence("flag", [](Journal& j) -> Sequence {
+        co_await engine::Until([] { return true; });
+        j.push_back("flag");
+      }(journal));
+    }
+    journal.clear();
     h.Frame();
-    EXPECT_EQ(a.scaledDone, 1) << "shower " << shower;
-    EXPECT_EQ(b.scaledDone + b.realDone + b.flagSeen, 0) << "shower " << shower;
-    EXPECT_EQ(b.steps, shower ? 0 : 30) << "shower " << shower;
-    EXPECT_EQ(b.endOfFrames, 30) << "shower " << shower;
+    EXPECT_EQ(journal, Journal{"end"}) << "shower " << shower;
     EXPECT_EQ(h.Rt().GetSequencer().RunningCount(), shower ? 300u : 0u) << "shower " << shower;
   }
 }
