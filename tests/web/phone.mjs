@@ -9,7 +9,8 @@
 //   5. opens the city on fresh pages of other shapes (844 x 390 at one device pixel a point, a
 //      wide small one, a 4:3 tablet) and finds the road drawn under the bus, and on the tablet
 //      drives the first stretch for its frame rate;
-//   6. finds no warning or error in any page's console;
+//   6. opens the city with ?scale=0.3, below what the game draws at: brought into range, noted;
+//   7. finds no warning or error in any page's console but that note;
 // with a screenshot of every step in the output folder, checked for known colours at the places
 // the game's own layout gives. Taps go where the game says its widgets are drawn (the page's
 // Module.buslineProbe), never to fixed pixels.
@@ -702,6 +703,36 @@ async function roadDrawnAtOtherShapes(browser) {
   }
 }
 
+// Step 6: an address with a scale the game does not draw at (a player's typo, an old link) still
+// opens the city: the value is brought into range with a note in the console, nothing is stuck.
+async function badScaleStillPlays(browser) {
+  const shape = { width: 844, height: 390 };
+  const context = await browser.newContext({ viewport: shape, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  const saved = { page: game.page, viewport: game.viewport };
+  const notes = [];
+  try {
+    game.page = await context.newPage();
+    game.viewport = shape;
+    game.page.on('console', (m) => {
+      const line = `${m.type()}: ${m.text()}`;
+      if (line.includes('page: ?scale=0.3 is below 0.5; the scene is drawn at 0.5')) notes.push(line);
+      else game.logs.push(`${line} (?scale=0.3)`);
+    });
+    game.page.on('pageerror', (e) => game.logs.push(`page error: ${e.message} (?scale=0.3)`));
+    await game.page.goto(`${game.url}?load=city&scale=0.3`);
+    await waitFor('the city with ?scale=0.3', async () => (await ask('scene'))?.scene === 'city', 20000);
+    await waitFor('the engine key', () => shown('HUD/Canvas/Controls/Engine/Start'), 10000);
+    await sleep(500);
+    const shot = await screenshot('10-scale-0.3');
+    expect(notes.length === 1, `the console has ${notes.length} notes that ?scale=0.3 was brought up to 0.5, expected one`);
+    const road = shareWhere(shot, area(0.32, 0.78, 0.55, 0.95), asphalt);
+    expect(road > 0.6, `with ?scale=0.3 the road behind the bus is ${Math.round(road * 100)}% asphalt grey, expected most of it`);
+  } finally {
+    Object.assign(game, saved);
+    await context.close();
+  }
+}
+
 // The tablet's frame rate: the engine started and the first stretch of the route driven by touch.
 async function drivesOnATablet(context, shape) {
   game.fingers = new Fingers(await context.newCDPSession(game.page));
@@ -768,6 +799,7 @@ try {
     ['a reload keeps the coins and the completed level', reloadKeepsTheProgress],
     ['portrait shows the turn-your-phone overlay', portraitShowsTheOverlay],
     ['the road is drawn under the bus at other screen shapes', () => roadDrawnAtOtherShapes(browser)],
+    ['an address with ?scale=0.3 still opens the city', () => badScaleStillPlays(browser)],
   ];
   for (const [name, body] of steps) {
     try {
