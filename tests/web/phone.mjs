@@ -7,8 +7,8 @@
 //   3. reloads the page and finds the coins and the completed level kept;
 //   4. turned to portrait (390 x 844), shows the "turn your phone" overlay;
 //   5. opens the city on fresh pages of other shapes (844 x 390 at one device pixel a point, a
-//      wide small one, a 4:3 tablet) and finds the road drawn under the bus, and on the tablet
-//      drives the first stretch for its frame rate;
+//      wide small one, a 4:3 tablet) and finds the road drawn under the bus, and on the phone
+//      and the tablet drives the first stretch for their frame rates;
 //   6. opens the city with ?scale=0.3, below what the game draws at: brought into range, noted;
 //   7. finds no warning or error in any page's console but that note;
 // with a screenshot of every step in the output folder, checked for known colours at the places
@@ -680,6 +680,9 @@ async function portraitShowsTheOverlay() {
 // ground over it (844 x 390 at one device pixel a point), and a 4:3 tablet, each a fresh page that
 // opens the city at once.
 async function roadDrawnAtOtherShapes(browser) {
+  // The phone's page is done with: left running, its game would share the machine with each of
+  // these and halve the frame rates they report.
+  await game.page.goto('about:blank');
   for (const shape of [{ width: 844, height: 390 }, { width: 640, height: 300 }, { width: 1024, height: 768 }]) {
     const context = await browser.newContext({ viewport: shape, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     const saved = { page: game.page, viewport: game.viewport, fingers: game.fingers };
@@ -695,7 +698,7 @@ async function roadDrawnAtOtherShapes(browser) {
       const shot = await screenshot(`9-road-${shape.width}x${shape.height}`);
       const road = shareWhere(shot, area(0.32, 0.78, 0.55, 0.95), asphalt);
       expect(road > 0.6, `at ${shape.width}x${shape.height} the road behind the bus is ${Math.round(road * 100)}% asphalt grey, expected most of it`);
-      if (shape.width === 1024) await drivesOnATablet(context, shape);
+      if (shape.width !== 640) await drivesTheFirstStretch(context, shape);
     } finally {
       Object.assign(game, saved);
       await context.close();
@@ -733,8 +736,10 @@ async function badScaleStillPlays(browser) {
   }
 }
 
-// The tablet's frame rate: the engine started and the first stretch of the route driven by touch.
-async function drivesOnATablet(context, shape) {
+// The frame rate on a fresh page: the engine started and the first stretch of the route driven by
+// touch, the same on the tablet as on the phone, so the two figures compare (the software
+// rasteriser draws the tablet's scene with no more pixels than the phone's).
+async function drivesTheFirstStretch(context, shape) {
   game.fingers = new Fingers(await context.newCDPSession(game.page));
   await tap('HUD/Canvas/Controls/Engine/Start');
   await waitFor('the engine running (its stop key)', () => shown('HUD/Canvas/Controls/Engine/Stop'), 5000);
@@ -748,7 +753,7 @@ async function drivesOnATablet(context, shape) {
   figure(
     `frame rate while driving at ${shape.width}x${shape.height} (canvas ${canvas[0]}x${canvas[1]}): ${fps.toFixed(1)} fps over ${seconds.toFixed(1)} s (budget ${FPS_BUDGET})`,
   );
-  game.figures.tabletFps = fps;
+  game.figures[shape.width === 1024 ? 'tabletFps' : 'freshPageFps'] = fps;
 }
 
 // ---- main --------------------------------------------------------------------------------------
