@@ -148,8 +148,8 @@ void PhysicsWorld::Remove(BoxVolume& volume) {
 void PhysicsWorld::Restock() {
   if (spareCells_.size() < kCellStock / 2) {
     for (std::size_t i = spareCells_.size(); i < kCellStock; ++i) {
-      Cells::node_type node = cells_.extract(cells_.emplace(kStockKey, std::vector<int>()).first);
-      node.mapped().reserve(kCellRoom);
+      Cells::node_type node = cells_.extract(cells_.emplace(kStockKey, Filed()).first);
+      for (Among among : {Among::All, Among::Solids, Among::Triggers}) node.mapped().Of(among).reserve(kCellRoom);
       spareCells_.push_back(std::move(node));
     }
   }
@@ -299,7 +299,8 @@ inline bool PhysicsWorld::StaysPut(const Slot& s) {
   // Bitwise is cheaper; a field that differs only so (-0 for +0) gets the full look.
   return !v.IsDestroyPending() && s.transform->WorldStamp() == s.worldStamp &&
          std::memcmp(&v.center, &s.center, sizeof(Vec3)) == 0 &&  // NOLINT(bugprone-suspicious-memory-comparison)
-         std::memcmp(&v.size, &s.size, sizeof(Vec3)) == 0;        // NOLINT(bugprone-suspicious-memory-comparison)
+         std::memcmp(&v.size, &s.size, sizeof(Vec3)) == 0 &&      // NOLINT(bugprone-suspicious-memory-comparison)
+         v.isTrigger == s.filedAsTrigger;
 }
 
 void PhysicsWorld::UpdateSlot(int index, Memo& memo) {
@@ -327,7 +328,7 @@ void PhysicsWorld::UpdateSlot(int index, Memo& memo) {
     if (s.valid) moving_.push_back(index);
     return;
   }
-  if (s.inGrid && !moved && v.center == s.center && v.size == s.size) return;
+  if (s.inGrid && !moved && v.center == s.center && v.size == s.size && v.isTrigger == s.filedAsTrigger) return;
   Unlink(s);
   MakeBox(s);
   if (s.valid) Insert(index);
@@ -344,20 +345,26 @@ void PhysicsWorld::Insert(int index) {
   const long long cells = static_cast<long long>(s.cx1 - s.cx0 + 1) * (s.cz1 - s.cz0 + 1);
   s.inGrid = true;
   s.large = cells > kMaxCellsPerVolume;
+  s.filedAsTrigger = s.volume->isTrigger;
+  const Entry entry{s.lo, s.hi, index, s.cx0, s.cz0};
+  const Among kind = s.filedAsTrigger ? Among::Triggers : Among::Solids;
+  auto file = [&](Filed& lists) {
+    for (Among among : {Among::All, kind}) {
+      std::vector<Entry>& list = lists.Of(among);
+      // A list that fills up gets room to spare, for what moves into the cell later.
+      if (list.size() + kCellSlack >= list.capacity()) list.reserve(2 * list.size() + kCellRoom);
+      list.push_back(entry);
+    }
+  };
   if (s.large) {
-    large_.push_back(index);
+    file(large_);
     return;
   }
   for (int cx = s.cx0; cx <= s.cx1; ++cx)
-    for (int cz = s.cz0; cz <= s.cz1; ++cz) {
-      std::vector<int>& cell = Cell(CellKey(cx, cz));
-      // A cell that fills up gets room to spare, for the cars that drive through it later.
-      if (cell.size() + kCellSlack >= cell.capacity()) cell.reserve(2 * cell.size() + kCellRoom);
-      cell.push_back(index);
-    }
+    for (int cz = s.cz0; cz <= s.cz1; ++cz) file(Cell(CellKey(cx, cz)));
 }
 
-std::vector<int>& PhysicsWorld::Cell(std::uint64_t key) {
+PhysicsWorld::Filed& PhysicsWorld::Cell(std::uint64_t key) {
   if (auto it = cells_.find(key); it != cells_.end()) return it->second;
   if (spareCells_.empty()) return cells_[key];
   auto node = std::move(spareCells_.back());
@@ -370,11 +377,15 @@ void PhysicsWorld::Unlink(Slot& s) {
   if (!s.inGrid) return;
   s.inGrid = false;
   const int index = static_cast<int>(&s - slots_.data());
-  auto drop = [index](std::vector<int>& list) {
-    auto it = std::find(list.begin(), list.end(), index);
-    if (it == list.end()) return;
-    *it = list.back();
-    list.pop_back();
+  const Among kind = s.filedAsTrigger ? Among::Triggers : Among::Solids;
+  auto drop = [index, kind](Filed& lists) {
+    for (Among among : {Among::All, kind}) {
+      std::vector<Entry>& list = lists.Of(among);
+      auto it = std::find_if(list.begin(), list.end(), [index](const Entry& e) { return e.slot == index; });
+      if (it == list.end()) continue;
+      *it = list.back();
+      list.pop_back();
+    }
   };
   if (s.large) {
     drop(large_);
@@ -384,34 +395,36 @@ void PhysicsWorld::Unlink(Slot& s) {
     for (int cz = s.cz0; cz <= s.cz1; ++cz)
       if (auto it = cells_.find(CellKey(cx, cz)); it != cells_.end()) {
         drop(it->second);
-        if (it->second.empty() && spareCells_.size() < spareCells_.capacity())
+        if (it->second.all.empty() && spareCells_.size() < spareCells_.capacity())
           spareCells_.push_back(cells_.extract(it));
       }
 }
 
-// Visits each grid volume whose cells meet the bounds, once.
+// In the order a walk over the cells first meets each volume: the large ones, then by
+// column and row.
 template <class F>
-void PhysicsWorld::Query(Vec3 lo, Vec3 hi, F&& visit) const {
-  ++queryStamp_;
-  auto once = [&](int index) {
-    const Slot& s = slots_[static_cast<std::size_t>(index)];
-    if (s.stamp == queryStamp_) return;
-    s.stamp = queryStamp_;
-    if (BoundsOverlap(lo, hi, s.lo, s.hi)) visit(index);
-  };
-  for (int index : large_) once(index);
+void PhysicsWorld::Query(Vec3 lo, Vec3 hi, Among among, F&& visit) const {
+  for (const Entry& e : large_.Of(among))
+    if (BoundsOverlap(lo, hi, e.lo, e.hi)) visit(e.slot);
   const int cx0 = CellOf(lo.x), cz0 = CellOf(lo.z), cx1 = CellOf(hi.x), cz1 = CellOf(hi.z);
   const long long cells = static_cast<long long>(cx1 - cx0 + 1) * (cz1 - cz0 + 1);
   if (cells > static_cast<long long>(slots_.size())) {  // a huge query: every volume is cheaper
-    for (std::size_t i = 0; i < slots_.size(); ++i)
-      if (slots_[i].inGrid) once(static_cast<int>(i));
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      const Slot& s = slots_[i];
+      if (!s.inGrid || s.large || (among == Among::Solids && s.filedAsTrigger) ||
+          (among == Among::Triggers && !s.filedAsTrigger))
+        continue;
+      if (BoundsOverlap(lo, hi, s.lo, s.hi)) visit(static_cast<int>(i));
+    }
     return;
   }
   for (int cx = cx0; cx <= cx1; ++cx)
     for (int cz = cz0; cz <= cz1; ++cz) {
       auto it = cells_.find(CellKey(cx, cz));
       if (it == cells_.end()) continue;
-      for (int index : it->second) once(index);
+      for (const Entry& e : it->second.Of(among))
+        if (std::max(e.cx0, cx0) == cx && std::max(e.cz0, cz0) == cz && BoundsOverlap(lo, hi, e.lo, e.hi))
+          visit(e.slot);
     }
 }
 
@@ -511,7 +524,7 @@ void PhysicsWorld::Resolve() {
     bool pushed = false;
     for (std::size_t i : dynamicSolids_) {
       Slot& A = slots_[static_cast<std::size_t>(moving_[i])];
-      Query(A.lo, A.hi, [&](int b) {
+      Query(A.lo, A.hi, Among::All, [&](int b) {
         const Slot& B = slots_[static_cast<std::size_t>(b)];
         if (B.volume->isTrigger || !B.volume->IsActiveAndEnabled() || !Overlaps(A.box, B.box)) return;
         const Vec3 push = GroundPushOut(A.box, B.box);
@@ -591,7 +604,9 @@ void PhysicsWorld::FindPairs() {
   const Vec3 skin{kContactSkin, kContactSkin, kContactSkin};
   for (int a : moving_) {
     const Slot& A = slots_[static_cast<std::size_t>(a)];
-    Query(A.lo - skin, A.hi + skin, [&](int b) { Consider(a, b); });
+    // A kinematic solid pairs with no solid of the grid.
+    const Among among = !A.volume->isTrigger && A.body->isKinematic ? Among::Triggers : Among::All;
+    Query(A.lo - skin, A.hi + skin, among, [&](int b) { Consider(a, b); });
   }
   // A kinematic solid pairs only with triggers and dynamic solids, which are few: those it
   // looks at directly, without a walk over the cells.
@@ -790,7 +805,7 @@ void PhysicsWorld::CastTogether(std::span<const Vec3> origins, Vec3 dir, float m
     if (s.volume->isTrigger && !filter.hitTriggers) return false;
     return s.volume->IsActiveAndEnabled();
   };
-  Query(lo, hi, [&](int index) {
+  Query(lo, hi, filter.hitTriggers ? Among::All : Among::Solids, [&](int index) {
     const Slot& s = slots_[static_cast<std::size_t>(index)];
     if (!candidate(s)) return;
     for (std::size_t k = 0; k < count; ++k)

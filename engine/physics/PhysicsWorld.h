@@ -128,6 +128,7 @@ private:
     bool moving = false;                   // has a live body this step
     bool inGrid = false;
     bool large = false;               // in large_ instead of cells
+    bool filedAsTrigger = false;      // which of a cell's kind lists it is in, while in the grid
     bool warned = false;              // a non-finite box has been reported
     mutable std::uint32_t stamp = 0;  // last query that reported it
     int order = -1;                   // its place in moving_, this step
@@ -138,6 +139,26 @@ private:
     int mx0 = 0, mz0 = 0, mx1 = -1, mz1 = -1;  // cells in movingCells_, while moving
     bool movingLarge = false;                  // in movingLarge_ instead
     std::vector<Link> ancestors;               // parent first
+  };
+  // A grid volume as its cells list it: a query tests the bounds without reading the slot,
+  // and reports the volume in the first cell that both cover, so it needs no mark either.
+  struct Entry {
+    Vec3 lo, hi;
+    int slot = -1;
+    int cx0 = 0, cz0 = 0;
+  };
+  // What a query looks for: a kinematic car pairs only with triggers, and most rays pass
+  // through triggers.
+  enum class Among : std::uint8_t { All, Solids, Triggers };
+  struct Filed {
+    std::vector<Entry> all;  // as filed: solids are pushed out of in this order
+    std::vector<Entry> solids, triggers;
+    std::vector<Entry>& Of(Among among) {
+      return among == Among::All ? all : among == Among::Solids ? solids : triggers;
+    }
+    const std::vector<Entry>& Of(Among among) const {
+      return among == Among::All ? all : among == Among::Solids ? solids : triggers;
+    }
   };
   enum class Kind : std::uint8_t { Trigger, Contact };
   struct Pair {
@@ -169,10 +190,11 @@ private:
   void MakeBox(Slot& slot);
   void Restock();
   void Insert(int index);
-  std::vector<int>& Cell(std::uint64_t key);  // made (or taken from the spares) when missing
+  Filed& Cell(std::uint64_t key);  // made (or taken from the spares) when missing
   void Unlink(Slot& slot);
+  // Visits each grid volume of the kind whose bounds meet these, once.
   template <class F>
-  void Query(Vec3 lo, Vec3 hi, F&& visit) const;
+  void Query(Vec3 lo, Vec3 hi, Among among, F&& visit) const;
   void SortMoving();
   // Visits each volume of a live body whose cells meet the bounds, once.
   template <class F>
@@ -207,10 +229,10 @@ private:
   };
   std::vector<MovingCell> movingCells_;  // by key: the cells each volume in moving_ covers
   std::vector<int> movingLarge_;         // volumes in moving_ too large for cells
-  using Cells = std::unordered_map<std::uint64_t, std::vector<int>>;
+  using Cells = std::unordered_map<std::uint64_t, Filed>;
   Cells cells_;
   std::vector<Cells::node_type> spareCells_;  // emptied cells, kept for reuse
-  std::vector<int> large_;
+  Filed large_;
   std::vector<Pair> pairs_;  // current, sorted by (lo, hi)
   std::vector<Pair> found_;
   std::vector<Event> events_;
