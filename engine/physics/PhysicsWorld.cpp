@@ -70,6 +70,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime) {
   cells_.rehash(kCellBuckets);
   spareCells_.reserve(kCellStock);
   slots_.reserve(kListRoom);
+  watch_.reserve(kListRoom);
   freeSlots_.reserve(kListRoom);
   moving_.reserve(kListRoom);
   solids_.reserve(kListRoom);
@@ -108,6 +109,7 @@ void PhysicsWorld::Add(BoxVolume& volume) {
   } else {
     index = static_cast<int>(slots_.size());
     slots_.emplace_back();
+    watch_.emplace_back();
   }
   Slot& s = slots_[static_cast<std::size_t>(index)];
   std::vector<Link> ancestors = std::move(s.ancestors);  // kept for its room
@@ -116,8 +118,11 @@ void PhysicsWorld::Add(BoxVolume& volume) {
   s = Slot{};
   s.ancestors = std::move(ancestors);
   s.volume = &volume;
-  s.transform = &volume.GetTransform();
   s.body = volume.AttachedBody();
+  Watch& w = watch_[static_cast<std::size_t>(index)];
+  w = Watch{};
+  w.volume = &volume;
+  w.transform = &volume.GetTransform();
   s.serial = nextSerial_++;
   volume.slot_ = index;
 }
@@ -136,6 +141,7 @@ void PhysicsWorld::Remove(BoxVolume& volume) {
   s.serial = 0;
   s.valid = false;
   s.moving = false;
+  watch_[static_cast<std::size_t>(index)] = Watch{};
   freeSlots_.push_back(index);
   volume.slot_ = -1;
 }
@@ -157,6 +163,7 @@ void PhysicsWorld::Restock() {
     for (std::size_t i = freeSlots_.size(); i < kSlotStock; ++i) {
       freeSlots_.push_back(static_cast<int>(slots_.size()));
       slots_.emplace_back().ancestors.reserve(kAncestorRoom);
+      watch_.emplace_back();
     }
   }
 }
@@ -166,14 +173,22 @@ void PhysicsWorld::Step(float dt) {
   for (std::size_t i = 0; i < stepHooks_.size(); ++i) stepHooks_[i](dt);
   if (bodiesChanged_) {
     bodiesChanged_ = false;
-    for (Slot& s : slots_)
-      if (s.volume) s.body = s.volume->AttachedBody();
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+      if (Slot& s = slots_[i]; s.volume) {
+        s.body = s.volume->AttachedBody();
+        watch_[i].still = false;
+      }
   }
   Integrate(dt);
   moving_.clear();
   Memo memo;
-  for (std::size_t i = 0; i < slots_.size(); ++i)
-    if (!StaysPut(slots_[i])) UpdateSlot(static_cast<int>(i), memo);
+  for (std::size_t i = 0; i < watch_.size(); ++i) {
+    Watch& w = watch_[i];
+    if (!w.volume || (w.still && StaysPut(w))) continue;
+    UpdateSlot(static_cast<int>(i), memo);
+    const Slot& s = slots_[i];
+    w.still = s.inGrid && !s.body && s.seen;
+  }
   Resolve();
   SortMoving();
   FindPairs();
@@ -281,8 +296,9 @@ void PhysicsWorld::MakeBox(Slot& s) {
       b.half.x * std::fabs(b.axis[0].z) + b.half.y * std::fabs(b.axis[1].z) + b.half.z * std::fabs(b.axis[2].z)};
   s.lo = s.box.center - reach;
   s.hi = s.box.center + reach;
-  s.center = v.center;
-  s.size = v.size;
+  Watch& w = watch_[static_cast<std::size_t>(&s - slots_.data())];
+  w.center = v.center;
+  w.size = v.size;
   s.valid = s.box.Finite() && Finite(s.lo) && Finite(s.hi);
   if (!s.valid && !s.warned) {
     s.warned = true;
@@ -291,16 +307,14 @@ void PhysicsWorld::MakeBox(Slot& s) {
   }
 }
 
-// As UpdateSlot would find it: filed in the grid, no body above it, no new world stamp and
-// the same box fields.
-inline bool PhysicsWorld::StaysPut(const Slot& s) {
-  if (!s.volume || !s.inGrid || s.body || !s.seen) return false;
-  const BoxVolume& v = *s.volume;
+// As UpdateSlot would find a still volume: no new world stamp and the same box fields.
+inline bool PhysicsWorld::StaysPut(const Watch& w) {
+  const BoxVolume& v = *w.volume;
   // Bitwise is cheaper; a field that differs only so (-0 for +0) gets the full look.
-  return !v.IsDestroyPending() && s.transform->WorldStamp() == s.worldStamp &&
-         std::memcmp(&v.center, &s.center, sizeof(Vec3)) == 0 &&  // NOLINT(bugprone-suspicious-memory-comparison)
-         std::memcmp(&v.size, &s.size, sizeof(Vec3)) == 0 &&      // NOLINT(bugprone-suspicious-memory-comparison)
-         v.isTrigger == s.filedAsTrigger;
+  return !v.IsDestroyPending() && w.transform->WorldStamp() == w.worldStamp &&
+         std::memcmp(&v.center, &w.center, sizeof(Vec3)) == 0 &&  // NOLINT(bugprone-suspicious-memory-comparison)
+         std::memcmp(&v.size, &w.size, sizeof(Vec3)) == 0 &&      // NOLINT(bugprone-suspicious-memory-comparison)
+         v.isTrigger == w.filedAsTrigger;
 }
 
 void PhysicsWorld::UpdateSlot(int index, Memo& memo) {
@@ -316,9 +330,10 @@ void PhysicsWorld::UpdateSlot(int index, Memo& memo) {
   bool parentsChanged = false;
   bool moved = false;
   // The stamp is unchanged while nothing above the volume moved: no need to walk its line.
-  if (const std::uint64_t stamp = v.GetTransform().WorldStamp(); !s.seen || stamp != s.worldStamp) {
+  Watch& w = watch_[static_cast<std::size_t>(index)];
+  if (const std::uint64_t stamp = v.GetTransform().WorldStamp(); !s.seen || stamp != w.worldStamp) {
     moved = RefreshChain(s, memo, parentsChanged);
-    s.worldStamp = stamp;
+    w.worldStamp = stamp;
   }
   if (parentsChanged) s.body = v.AttachedBody();
   s.moving = s.body && s.body->IsActiveAndEnabled();
@@ -328,7 +343,7 @@ void PhysicsWorld::UpdateSlot(int index, Memo& memo) {
     if (s.valid) moving_.push_back(index);
     return;
   }
-  if (s.inGrid && !moved && v.center == s.center && v.size == s.size && v.isTrigger == s.filedAsTrigger) return;
+  if (s.inGrid && !moved && v.center == w.center && v.size == w.size && v.isTrigger == w.filedAsTrigger) return;
   Unlink(s);
   MakeBox(s);
   if (s.valid) Insert(index);
@@ -345,9 +360,9 @@ void PhysicsWorld::Insert(int index) {
   const long long cells = static_cast<long long>(s.cx1 - s.cx0 + 1) * (s.cz1 - s.cz0 + 1);
   s.inGrid = true;
   s.large = cells > kMaxCellsPerVolume;
-  s.filedAsTrigger = s.volume->isTrigger;
+  const bool trigger = watch_[static_cast<std::size_t>(index)].filedAsTrigger = s.volume->isTrigger;
   const Entry entry{s.lo, s.hi, index, s.cx0, s.cz0};
-  const Among kind = s.filedAsTrigger ? Among::Triggers : Among::Solids;
+  const Among kind = trigger ? Among::Triggers : Among::Solids;
   auto file = [&](Filed& lists) {
     for (Among among : {Among::All, kind}) {
       std::vector<Entry>& list = lists.Of(among);
@@ -377,7 +392,7 @@ void PhysicsWorld::Unlink(Slot& s) {
   if (!s.inGrid) return;
   s.inGrid = false;
   const int index = static_cast<int>(&s - slots_.data());
-  const Among kind = s.filedAsTrigger ? Among::Triggers : Among::Solids;
+  const Among kind = watch_[static_cast<std::size_t>(index)].filedAsTrigger ? Among::Triggers : Among::Solids;
   auto drop = [index, kind](Filed& lists) {
     for (Among among : {Among::All, kind}) {
       std::vector<Entry>& list = lists.Of(among);
@@ -411,8 +426,8 @@ void PhysicsWorld::Query(Vec3 lo, Vec3 hi, Among among, F&& visit) const {
   if (cells > static_cast<long long>(slots_.size())) {  // a huge query: every volume is cheaper
     for (std::size_t i = 0; i < slots_.size(); ++i) {
       const Slot& s = slots_[i];
-      if (!s.inGrid || s.large || (among == Among::Solids && s.filedAsTrigger) ||
-          (among == Among::Triggers && !s.filedAsTrigger))
+      const bool trigger = watch_[i].filedAsTrigger;
+      if (!s.inGrid || s.large || (among == Among::Solids && trigger) || (among == Among::Triggers && !trigger))
         continue;
       if (BoundsOverlap(lo, hi, s.lo, s.hi)) visit(static_cast<int>(i));
     }

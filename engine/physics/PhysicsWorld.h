@@ -116,19 +116,15 @@ private:
   static_assert(sizeof(Link) == sizeof(std::uintptr_t) + 10 * sizeof(float));
   struct Slot {
     // Looked at every step: kept together at the front.
-    BoxVolume* volume = nullptr;           // null: a free slot
-    const Transform* transform = nullptr;  // the volume's object's
-    PhysicsBody* body = nullptr;           // the nearest body, live or not
-    Link self;                             // the volume's own object as last seen
-    const SceneObject* parent = nullptr;   // the first of ancestors, as last seen
-    Vec3 center, size;                     // the volume's fields when box was made
-    std::uint64_t worldStamp = 0;          // the object's world stamp when self was filled in
-    bool seen = false;                     // self, parent and ancestors have been filled in
-    bool valid = false;                    // box is made and finite
-    bool moving = false;                   // has a live body this step
+    BoxVolume* volume = nullptr;          // null: a free slot
+    PhysicsBody* body = nullptr;          // the nearest body, live or not
+    Link self;                            // the volume's own object as last seen
+    const SceneObject* parent = nullptr;  // the first of ancestors, as last seen
+    bool seen = false;                    // self, parent and ancestors have been filled in
+    bool valid = false;                   // box is made and finite
+    bool moving = false;                  // has a live body this step
     bool inGrid = false;
     bool large = false;               // in large_ instead of cells
-    bool filedAsTrigger = false;      // which of a cell's kind lists it is in, while in the grid
     bool warned = false;              // a non-finite box has been reported
     mutable std::uint32_t stamp = 0;  // last query that reported it
     int order = -1;                   // its place in moving_, this step
@@ -160,6 +156,16 @@ private:
       return among == Among::All ? all : among == Among::Solids ? solids : triggers;
     }
   };
+  // What each step reads of every volume to know that it stayed put, kept apart from the
+  // slots: most of the city is looked at through these alone.
+  struct Watch {
+    const BoxVolume* volume = nullptr;  // null: a free slot
+    const Transform* transform = nullptr;
+    std::uint64_t worldStamp = 0;  // the object's world stamp when its line was last looked at
+    Vec3 center, size;             // the volume's fields when its box was made
+    bool filedAsTrigger = false;   // which of a cell's kind lists it is in, while in the grid
+    bool still = false;            // filed in the grid, with no body, its line seen
+  };
   enum class Kind : std::uint8_t { Trigger, Contact };
   struct Pair {
     std::uint64_t lo = 0, hi = 0;  // serials, lo < hi
@@ -184,7 +190,7 @@ private:
   void UpdateSlot(int index, Memo& memo);
   // A grid volume that nothing moved, resized or destroyed since the last step: most of the
   // city, looked at without a call.
-  static bool StaysPut(const Slot& slot);
+  static bool StaysPut(const Watch& watch);
   static Link LinkOf(const SceneObject& object);
   bool RefreshChain(Slot& slot, Memo& memo, bool& parentsChanged);
   void MakeBox(Slot& slot);
@@ -219,6 +225,7 @@ private:
   std::vector<std::function<void(float)>> stepHooks_;
   std::vector<PhysicsBody*> bodies_;
   std::vector<Slot> slots_;
+  std::vector<Watch> watch_;  // by slot
   std::vector<int> freeSlots_;
   std::vector<int> moving_;                          // slots with a live body, this step
   std::vector<std::size_t> solids_, dynamicSolids_;  // places in moving_, for Resolve
