@@ -376,16 +376,61 @@ void PhysicsWorld::Insert(int index) {
     return;
   }
   for (int cx = s.cx0; cx <= s.cx1; ++cx)
-    for (int cz = s.cz0; cz <= s.cz1; ++cz) file(Cell(CellKey(cx, cz)));
+    for (int cz = s.cz0; cz <= s.cz1; ++cz) file(Cell(cx, cz));
 }
 
-PhysicsWorld::Filed& PhysicsWorld::Cell(std::uint64_t key) {
+PhysicsWorld::Filed& PhysicsWorld::Cell(int cx, int cz) {
+  const std::uint64_t key = CellKey(cx, cz);
   if (auto it = cells_.find(key); it != cells_.end()) return it->second;
-  if (spareCells_.empty()) return cells_[key];
-  auto node = std::move(spareCells_.back());
-  spareCells_.pop_back();
-  node.key() = key;
-  return cells_.insert(std::move(node)).position->second;
+  Filed* cell;
+  if (spareCells_.empty()) {
+    cell = &cells_[key];
+  } else {
+    auto node = std::move(spareCells_.back());
+    spareCells_.pop_back();
+    node.key() = key;
+    cell = &cells_.insert(std::move(node)).position->second;  // a node keeps its place in memory
+  }
+  Index(cx, cz, cell);
+  return *cell;
+}
+
+void PhysicsWorld::Index(int cx, int cz, Filed* cell) {
+  if (!Near(cx, cz)) {
+    if (cell)
+      ++farCells_;
+    else
+      --farCells_;
+    return;
+  }
+  if (cx < nearX0_ || cx >= nearX0_ + nearColumns_ || cz < nearZ0_ || cz >= nearZ0_ + nearRows_) {
+    assert(cell);  // every near cell lies inside the index
+    // Grown while the level is filed, and by a margin, so that play seldom grows it.
+    const bool empty = nearColumns_ == 0;
+    const int x0 = std::max(-kNearCells, std::min(empty ? cx : nearX0_, cx - kNearMargin));
+    const int z0 = std::max(-kNearCells, std::min(empty ? cz : nearZ0_, cz - kNearMargin));
+    const int x1 = std::min(kNearCells, std::max(empty ? cx + 1 : nearX0_ + nearColumns_, cx + kNearMargin + 1));
+    const int z1 = std::min(kNearCells, std::max(empty ? cz + 1 : nearZ0_ + nearRows_, cz + kNearMargin + 1));
+    std::vector<Filed*> grown(static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(z1 - z0), nullptr);
+    for (int x = 0; x < nearColumns_; ++x)
+      for (int z = 0; z < nearRows_; ++z)
+        grown[static_cast<std::size_t>(x + nearX0_ - x0) * static_cast<std::size_t>(z1 - z0) +
+              static_cast<std::size_t>(z + nearZ0_ - z0)] =
+            near_[static_cast<std::size_t>(x) * static_cast<std::size_t>(nearRows_) + static_cast<std::size_t>(z)];
+    near_ = std::move(grown);
+    nearX0_ = x0, nearZ0_ = z0, nearColumns_ = x1 - x0, nearRows_ = z1 - z0;
+  }
+  near_[static_cast<std::size_t>(cx - nearX0_) * static_cast<std::size_t>(nearRows_) +
+        static_cast<std::size_t>(cz - nearZ0_)] = cell;
+}
+
+inline const PhysicsWorld::Filed* PhysicsWorld::CellAt(int cx, int cz) const {
+  const int x = cx - nearX0_, z = cz - nearZ0_;
+  if (x >= 0 && x < nearColumns_ && z >= 0 && z < nearRows_)
+    return near_[static_cast<std::size_t>(x) * static_cast<std::size_t>(nearRows_) + static_cast<std::size_t>(z)];
+  if (farCells_ == 0 || Near(cx, cz)) return nullptr;
+  auto it = cells_.find(CellKey(cx, cz));
+  return it == cells_.end() ? nullptr : &it->second;
 }
 
 void PhysicsWorld::Unlink(Slot& s) {
@@ -410,8 +455,10 @@ void PhysicsWorld::Unlink(Slot& s) {
     for (int cz = s.cz0; cz <= s.cz1; ++cz)
       if (auto it = cells_.find(CellKey(cx, cz)); it != cells_.end()) {
         drop(it->second);
-        if (it->second.all.empty() && spareCells_.size() < spareCells_.capacity())
+        if (it->second.all.empty() && spareCells_.size() < spareCells_.capacity()) {
+          Index(cx, cz, nullptr);
           spareCells_.push_back(cells_.extract(it));
+        }
       }
 }
 
@@ -435,9 +482,9 @@ void PhysicsWorld::Query(Vec3 lo, Vec3 hi, Among among, F&& visit) const {
   }
   for (int cx = cx0; cx <= cx1; ++cx)
     for (int cz = cz0; cz <= cz1; ++cz) {
-      auto it = cells_.find(CellKey(cx, cz));
-      if (it == cells_.end()) continue;
-      for (const Entry& e : it->second.Of(among))
+      const Filed* cell = CellAt(cx, cz);
+      if (!cell) continue;
+      for (const Entry& e : cell->Of(among))
         if (std::max(e.cx0, cx0) == cx && std::max(e.cz0, cz0) == cz && BoundsOverlap(lo, hi, e.lo, e.hi))
           visit(e.slot);
     }

@@ -196,7 +196,13 @@ private:
   void MakeBox(Slot& slot);
   void Restock();
   void Insert(int index);
-  Filed& Cell(std::uint64_t key);  // made (or taken from the spares) when missing
+  Filed& Cell(int cx, int cz);  // made (or taken from the spares) when missing
+  static bool Near(int cx, int cz) {
+    return cx >= -kNearCells && cx < kNearCells && cz >= -kNearCells && cz < kNearCells;
+  }
+  // The cell's lists, if it has any.
+  const Filed* CellAt(int cx, int cz) const;
+  void Index(int cx, int cz, Filed* cell);
   void Unlink(Slot& slot);
   // Visits each grid volume of the kind whose bounds meet these, once.
   template <class F>
@@ -240,6 +246,13 @@ private:
   Cells cells_;
   std::vector<Cells::node_type> spareCells_;  // emptied cells, kept for reuse
   Filed large_;
+  // The grid's cells near the middle of the world, by column and row over the ground they
+  // have covered so far, found without hashing; cells farther out are in cells_ alone.
+  static constexpr int kNearCells = 512;  // each way from the origin
+  static constexpr int kNearMargin = 8;   // cells the index grows by beyond a new cell
+  std::vector<Filed*> near_;
+  int nearX0_ = 0, nearZ0_ = 0, nearColumns_ = 0, nearRows_ = 0;
+  std::size_t farCells_ = 0;
   std::vector<Pair> pairs_;  // current, sorted by (lo, hi)
   std::vector<Pair> found_;
   std::vector<Event> events_;
