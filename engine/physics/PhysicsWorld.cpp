@@ -29,7 +29,7 @@ constexpr std::size_t kAncestorRoom = 16;  // parents of a volume a spare slot h
 // Far-off or broken coordinates land in the outermost cells rather than overflowing.
 int FarCellOf(float q) { return static_cast<int>(std::clamp(std::floor(q), -1.0e6f, 1.0e6f)); }
 
-inline int CellOf(float coordinate) {
+[[gnu::always_inline]] inline int CellOf(float coordinate) {
   const float q = coordinate / PhysicsWorld::kCellSize;
   if (!(q > -1.0e6f && q < 1.0e6f)) return FarCellOf(q);
   // The floor of a number this small, without a library call.
@@ -510,8 +510,12 @@ void PhysicsWorld::SortMoving() {
             [](const MovingCell& a, const MovingCell& b) { return a.key < b.key; });
 }
 
+PhysicsWorld::CellSpan PhysicsWorld::CellsOf(Vec3 lo, Vec3 hi) {
+  return {CellOf(lo.x), CellOf(lo.z), CellOf(hi.x), CellOf(hi.z)};
+}
+
 template <class F>
-void PhysicsWorld::QueryMoving(Vec3 lo, Vec3 hi, F&& visit) const {
+void PhysicsWorld::QueryMoving(CellSpan span, F&& visit) const {
   ++queryStamp_;
   auto once = [&](int index) {
     const Slot& s = slots_[static_cast<std::size_t>(index)];
@@ -520,9 +524,8 @@ void PhysicsWorld::QueryMoving(Vec3 lo, Vec3 hi, F&& visit) const {
     visit(index);
   };
   for (int index : movingLarge_) once(index);
-  const int cx0 = CellOf(lo.x), cz0 = CellOf(lo.z), cx1 = CellOf(hi.x), cz1 = CellOf(hi.z);
-  const long long cells = static_cast<long long>(cx1 - cx0 + 1) * (cz1 - cz0 + 1);
-  if (cells > static_cast<long long>(movingCells_.size())) {  // a huge query: every volume is cheaper
+  const int cx0 = span.x0, cz0 = span.z0, cx1 = span.x1, cz1 = span.z1;
+  if (span.Count() > static_cast<long long>(movingCells_.size())) {  // a huge query: every volume is cheaper
     for (const MovingCell& c : movingCells_) once(c.slot);
     return;
   }
@@ -689,7 +692,7 @@ void PhysicsWorld::FindPairs() {
       }
       continue;
     }
-    QueryMoving(lo, hi, [&](int b) {
+    QueryMoving(CellsOf(lo, hi), [&](int b) {
       const Slot& B = slots_[static_cast<std::size_t>(b)];
       if (B.order > A.order && BoundsOverlap(lo, hi, B.lo, B.hi)) Consider(a, b);
     });
@@ -822,8 +825,8 @@ void PhysicsWorld::CastTogether(std::span<const Vec3> origins, Vec3 dir, float m
                                 std::span<std::optional<RayHit>> hits) const {
   struct Ray {
     Vec3 origin, lo, hi;
-    int cx0, cz0, cx1, cz1;  // the cells its walk over bodies' volumes covers
-    bool everyBody;          // that walk would have looked at every one
+    CellSpan cells;  // that its walk over bodies' volumes covers
+    bool everyBody;  // that walk would have looked at every one
     std::uint64_t bestSerial;
   };
   std::array<Ray, kRaysAtOnce> rays;
@@ -833,6 +836,7 @@ void PhysicsWorld::CastTogether(std::span<const Vec3> origins, Vec3 dir, float m
   // bodies reach a little further.
   const Vec3 margin{0.01f, 0.01f, 0.01f};
   Vec3 lo, hi;
+  CellSpan bodyCells;  // all the rays' (the cells of the bounds of all their bounds)
   for (std::size_t i = 0; i < origins.size(); ++i) {
     const Vec3 origin = origins[i];
     if (!Finite(origin)) continue;
@@ -841,11 +845,13 @@ void PhysicsWorld::CastTogether(std::span<const Vec3> origins, Vec3 dir, float m
     r.origin = origin;
     r.lo = {std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)};
     r.hi = {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)};
-    const Vec3 mlo = r.lo - margin, mhi = r.hi + margin;
-    r.cx0 = CellOf(mlo.x), r.cz0 = CellOf(mlo.z), r.cx1 = CellOf(mhi.x), r.cz1 = CellOf(mhi.z);
-    r.everyBody =
-        static_cast<long long>(r.cx1 - r.cx0 + 1) * (r.cz1 - r.cz0 + 1) > static_cast<long long>(movingCells_.size());
+    r.cells = CellsOf(r.lo - margin, r.hi + margin);
+    r.everyBody = r.cells.Count() > static_cast<long long>(movingCells_.size());
     r.bestSerial = 0;
+    const CellSpan& c = r.cells;
+    bodyCells = count == 0 ? c
+                           : CellSpan{std::min(bodyCells.x0, c.x0), std::min(bodyCells.z0, c.z0),
+                                      std::max(bodyCells.x1, c.x1), std::max(bodyCells.z1, c.z1)};
     lo = count == 0 ? r.lo : Vec3{std::min(lo.x, r.lo.x), std::min(lo.y, r.lo.y), std::min(lo.z, r.lo.z)};
     hi = count == 0 ? r.hi : Vec3{std::max(hi.x, r.hi.x), std::max(hi.y, r.hi.y), std::max(hi.z, r.hi.z)};
     hitOf[count++] = i;
@@ -873,12 +879,13 @@ void PhysicsWorld::CastTogether(std::span<const Vec3> origins, Vec3 dir, float m
     for (std::size_t k = 0; k < count; ++k)
       if (BoundsOverlap(rays[k].lo, rays[k].hi, s.lo, s.hi)) test(s, k);
   });
-  QueryMoving(lo - margin, hi + margin, [&](int index) {
+  QueryMoving(bodyCells, [&](int index) {
     const Slot& s = slots_[static_cast<std::size_t>(index)];
     if (!candidate(s)) return;
     for (std::size_t k = 0; k < count; ++k) {
       const Ray& r = rays[k];
-      if (s.movingLarge || r.everyBody || (s.mx0 <= r.cx1 && r.cx0 <= s.mx1 && s.mz0 <= r.cz1 && r.cz0 <= s.mz1))
+      const CellSpan& c = r.cells;
+      if (s.movingLarge || r.everyBody || (s.mx0 <= c.x1 && c.x0 <= s.mx1 && s.mz0 <= c.z1 && c.z0 <= s.mz1))
         test(s, k);
     }
   });

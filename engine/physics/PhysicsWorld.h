@@ -204,13 +204,19 @@ private:
   const Filed* CellAt(int cx, int cz) const;
   void Index(int cx, int cz, Filed* cell);
   void Unlink(Slot& slot);
+  // The grid cells that bounds on the ground plane cover, first and last column and row.
+  struct CellSpan {
+    int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+    long long Count() const { return static_cast<long long>(x1 - x0 + 1) * (z1 - z0 + 1); }
+  };
+  static CellSpan CellsOf(Vec3 lo, Vec3 hi);
   // Visits each grid volume of the kind whose bounds meet these, once.
   template <class F>
   void Query(Vec3 lo, Vec3 hi, Among among, F&& visit) const;
   void SortMoving();
   // Visits each volume of a live body whose cells meet the bounds, once.
   template <class F>
-  void QueryMoving(Vec3 lo, Vec3 hi, F&& visit) const;
+  void QueryMoving(CellSpan cells, F&& visit) const;
   void Resolve();
   // Moves a body out of a contact; with stopInto its velocity into the contact is removed.
   void MoveBody(PhysicsBody& body, Vec3 delta, bool stopInto = true);
