@@ -811,7 +811,7 @@ void PhysicsWorld::Raycast(std::span<const Vec3> origins, Vec3 direction, float 
   assert(hits.size() >= origins.size());
   for (std::optional<RayHit>& hit : hits) hit.reset();
   const Vec3 dir = Normalized(direction);
-  if (Length(dir) == 0 || !(maxDistance > 0)) return;
+  if ((dir.x == 0 && dir.y == 0 && dir.z == 0) || !(maxDistance > 0)) return;  // Normalized gives 0 or unit length
   maxDistance = std::min(maxDistance, 1.0e6f);
   for (std::size_t first = 0; first < origins.size(); first += kRaysAtOnce) {
     const std::size_t count = std::min(kRaysAtOnce, origins.size() - first);
