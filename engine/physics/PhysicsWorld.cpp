@@ -407,10 +407,12 @@ void PhysicsWorld::Index(int cx, int cz, Filed* cell) {
     assert(cell);  // every near cell lies inside the index
     // Grown while the level is filed, and by a margin, so that play seldom grows it.
     const bool empty = nearColumns_ == 0;
-    const int x0 = std::max(-kNearCells, std::min(empty ? cx : nearX0_, cx - kNearMargin));
-    const int z0 = std::max(-kNearCells, std::min(empty ? cz : nearZ0_, cz - kNearMargin));
-    const int x1 = std::min(kNearCells, std::max(empty ? cx + 1 : nearX0_ + nearColumns_, cx + kNearMargin + 1));
-    const int z1 = std::min(kNearCells, std::max(empty ? cz + 1 : nearZ0_ + nearRows_, cz + kNearMargin + 1));
+    // Half again as large each time: a level filed cell by cell rebuilds it a few times only.
+    const int mx = kNearMargin + nearColumns_ / 2, mz = kNearMargin + nearRows_ / 2;
+    const int x0 = std::max(-kNearCells, std::min(empty ? cx : nearX0_, cx - mx));
+    const int z0 = std::max(-kNearCells, std::min(empty ? cz : nearZ0_, cz - mz));
+    const int x1 = std::min(kNearCells, std::max(empty ? cx + 1 : nearX0_ + nearColumns_, cx + mx + 1));
+    const int z1 = std::min(kNearCells, std::max(empty ? cz + 1 : nearZ0_ + nearRows_, cz + mz + 1));
     std::vector<Filed*> grown(static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(z1 - z0), nullptr);
     for (int x = 0; x < nearColumns_; ++x)
       for (int z = 0; z < nearRows_; ++z)
