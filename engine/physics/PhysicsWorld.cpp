@@ -69,6 +69,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime) {
   cells_.max_load_factor(4);
   cells_.rehash(kCellBuckets);
   spareCells_.reserve(kCellStock);
+  for (Among among : {Among::All, Among::Solids, Among::Triggers}) large_.Of(among).reserve(kCellRoom);
   slots_.reserve(kListRoom);
   watch_.reserve(kListRoom);
   freeSlots_.reserve(kListRoom);
@@ -391,6 +392,8 @@ PhysicsWorld::Filed& PhysicsWorld::Cell(int cx, int cz) {
     node.key() = key;
     cell = &cells_.insert(std::move(node)).position->second;  // a node keeps its place in memory
   }
+  // Every kind list gets room, or the first trigger to move into a cell of solids allocates.
+  for (Among among : {Among::All, Among::Solids, Among::Triggers}) cell->Of(among).reserve(kCellRoom);
   Index(cx, cz, cell);
   return *cell;
 }
