@@ -176,7 +176,9 @@ void PhysicsWorld::Step(float dt) {
     bodiesChanged_ = false;
     for (std::size_t i = 0; i < slots_.size(); ++i)
       if (Slot& s = slots_[i]; s.volume) {
-        s.body = s.volume->AttachedBody();
+        PhysicsBody* body = s.volume->AttachedBody();
+        if (body == s.body) continue;
+        s.body = body;
         watch_[i].still = false;
       }
   }
