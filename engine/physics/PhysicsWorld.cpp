@@ -77,7 +77,10 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime) {
   solids_.reserve(kListRoom);
   dynamicSolids_.reserve(kListRoom);
   pairing_.reserve(kListRoom);
-  movingCells_.reserve(4 * kListRoom);
+  movingLinks_.reserve(4 * kListRoom);
+  movingHeadsSet_.reserve(4 * kListRoom);
+  movingSmall_.reserve(kListRoom);
+  movingOutside_.reserve(kListRoom);
   movingLarge_.reserve(kListRoom);
   pairs_.reserve(kListRoom);
   found_.reserve(kListRoom);
@@ -418,13 +421,21 @@ void PhysicsWorld::Index(int cx, int cz, Filed* cell) {
     const int z0 = std::max(-kNearCells, std::min(empty ? cz : nearZ0_, cz - mz));
     const int x1 = std::min(kNearCells, std::max(empty ? cx + 1 : nearX0_ + nearColumns_, cx + mx + 1));
     const int z1 = std::min(kNearCells, std::max(empty ? cz + 1 : nearZ0_ + nearRows_, cz + mz + 1));
-    std::vector<Filed*> grown(static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(z1 - z0), nullptr);
-    for (int x = 0; x < nearColumns_; ++x)
-      for (int z = 0; z < nearRows_; ++z)
-        grown[static_cast<std::size_t>(x + nearX0_ - x0) * static_cast<std::size_t>(z1 - z0) +
-              static_cast<std::size_t>(z + nearZ0_ - z0)] =
-            near_[static_cast<std::size_t>(x) * static_cast<std::size_t>(nearRows_) + static_cast<std::size_t>(z)];
+    const std::size_t rows = static_cast<std::size_t>(z1 - z0);
+    auto moved = [&](std::size_t place) {  // the same cell's place in the grown index
+      const std::size_t x = place / static_cast<std::size_t>(nearRows_),
+                        z = place % static_cast<std::size_t>(nearRows_);
+      return (x + static_cast<std::size_t>(nearX0_ - x0)) * rows + z + static_cast<std::size_t>(nearZ0_ - z0);
+    };
+    std::vector<Filed*> grown(static_cast<std::size_t>(x1 - x0) * rows, nullptr);
+    std::vector<int> heads(grown.size(), -1);
+    for (std::size_t place = 0; place < near_.size(); ++place) {
+      grown[moved(place)] = near_[place];
+      heads[moved(place)] = movingHeads_[place];
+    }
+    for (int& place : movingHeadsSet_) place = static_cast<int>(moved(static_cast<std::size_t>(place)));
     near_ = std::move(grown);
+    movingHeads_ = std::move(heads);
     nearX0_ = x0, nearZ0_ = z0, nearColumns_ = x1 - x0, nearRows_ = z1 - z0;
   }
   near_[static_cast<std::size_t>(cx - nearX0_) * static_cast<std::size_t>(nearRows_) +
@@ -498,23 +509,40 @@ void PhysicsWorld::Query(Vec3 lo, Vec3 hi, Among among, F&& visit) const {
 }
 
 void PhysicsWorld::SortMoving() {
-  movingCells_.clear();
+  for (int place : movingHeadsSet_) movingHeads_[static_cast<std::size_t>(place)] = -1;
+  movingHeadsSet_.clear();
+  movingLinks_.clear();
+  movingSmall_.clear();
+  movingOutside_.clear();
   movingLarge_.clear();
+  movingEntries_ = 0;
   for (std::size_t i = 0; i < moving_.size(); ++i) {
-    Slot& s = slots_[static_cast<std::size_t>(moving_[i])];
+    const int index = moving_[i];
+    Slot& s = slots_[static_cast<std::size_t>(index)];
     s.order = static_cast<int>(i);
-    const int cx0 = CellOf(s.lo.x), cz0 = CellOf(s.lo.z), cx1 = CellOf(s.hi.x), cz1 = CellOf(s.hi.z);
-    s.mx0 = cx0, s.mz0 = cz0, s.mx1 = cx1, s.mz1 = cz1;
-    s.movingLarge = static_cast<long long>(cx1 - cx0 + 1) * (cz1 - cz0 + 1) > kMaxCellsPerVolume;
+    const CellSpan span = CellsOf(s.lo, s.hi);
+    s.mx0 = span.x0, s.mz0 = span.z0, s.mx1 = span.x1, s.mz1 = span.z1;
+    s.movingLarge = span.Count() > kMaxCellsPerVolume;
     if (s.movingLarge) {
-      movingLarge_.push_back(moving_[i]);
+      movingLarge_.push_back(index);
       continue;
     }
-    for (int cx = cx0; cx <= cx1; ++cx)
-      for (int cz = cz0; cz <= cz1; ++cz) movingCells_.push_back({CellKey(cx, cz), moving_[i]});
+    movingSmall_.push_back(index);
+    movingEntries_ += static_cast<std::size_t>(span.Count());
+    if (span.x0 < nearX0_ || span.x1 >= nearX0_ + nearColumns_ || span.z0 < nearZ0_ || span.z1 >= nearZ0_ + nearRows_) {
+      movingOutside_.push_back(index);
+      continue;
+    }
+    for (int cx = span.x0; cx <= span.x1; ++cx)
+      for (int cz = span.z0; cz <= span.z1; ++cz) {
+        const std::size_t place = static_cast<std::size_t>(cx - nearX0_) * static_cast<std::size_t>(nearRows_) +
+                                  static_cast<std::size_t>(cz - nearZ0_);
+        int& head = movingHeads_[place];
+        if (head < 0) movingHeadsSet_.push_back(static_cast<int>(place));
+        movingLinks_.push_back({index, head});
+        head = static_cast<int>(movingLinks_.size() - 1);
+      }
   }
-  std::sort(movingCells_.begin(), movingCells_.end(),
-            [](const MovingCell& a, const MovingCell& b) { return a.key < b.key; });
 }
 
 PhysicsWorld::CellSpan PhysicsWorld::CellsOf(Vec3 lo, Vec3 hi) {
@@ -531,25 +559,19 @@ void PhysicsWorld::QueryMoving(CellSpan span, F&& visit) const {
     visit(index);
   };
   for (int index : movingLarge_) once(index);
-  const int cx0 = span.x0, cz0 = span.z0, cx1 = span.x1, cz1 = span.z1;
-  if (span.Count() > static_cast<long long>(movingCells_.size())) {  // a huge query: every volume is cheaper
-    for (const MovingCell& c : movingCells_) once(c.slot);
+  if (span.Count() > static_cast<long long>(movingEntries_)) {  // a huge query: every volume is cheaper
+    for (int index : movingSmall_) once(index);
     return;
   }
-  // The keys of one column's cells follow one another, but for the jump where z turns
-  // positive: one search per column and sign.
-  auto byKey = [](const MovingCell& c, std::uint64_t key) { return c.key < key; };
-  auto run = [&](int cx, int from, int to) {
-    if (from > to) return;
-    const std::uint64_t last = CellKey(cx, to);
-    for (auto it = std::lower_bound(movingCells_.begin(), movingCells_.end(), CellKey(cx, from), byKey);
-         it != movingCells_.end() && it->key <= last; ++it)
-      once(it->slot);
-  };
-  for (int cx = cx0; cx <= cx1; ++cx) {
-    run(cx, cz0, std::min(cz1, -1));
-    run(cx, std::max(cz0, 0), cz1);
-  }
+  for (int index : movingOutside_) once(index);
+  const int x0 = std::max(span.x0 - nearX0_, 0), x1 = std::min(span.x1 - nearX0_, nearColumns_ - 1);
+  const int z0 = std::max(span.z0 - nearZ0_, 0), z1 = std::min(span.z1 - nearZ0_, nearRows_ - 1);
+  for (int x = x0; x <= x1; ++x)
+    for (int z = z0; z <= z1; ++z)
+      for (int link = movingHeads_[static_cast<std::size_t>(x) * static_cast<std::size_t>(nearRows_) +
+                                   static_cast<std::size_t>(z)];
+           link >= 0; link = movingLinks_[static_cast<std::size_t>(link)].next)
+        once(movingLinks_[static_cast<std::size_t>(link)].slot);
 }
 
 // --- contacts -----------------------------------------------------------------------------
@@ -853,7 +875,7 @@ void PhysicsWorld::CastTogether(std::span<const Vec3> origins, Vec3 dir, float m
     r.lo = {std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)};
     r.hi = {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)};
     r.cells = CellsOf(r.lo - margin, r.hi + margin);
-    r.everyBody = r.cells.Count() > static_cast<long long>(movingCells_.size());
+    r.everyBody = r.cells.Count() > static_cast<long long>(movingEntries_);
     r.bestSerial = 0;
     const CellSpan& c = r.cells;
     bodyCells = count == 0 ? c

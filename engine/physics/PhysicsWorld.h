@@ -132,7 +132,7 @@ private:
     Obb box;
     Vec3 lo, hi;                               // world-aligned bounds of box
     int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // grid cells, while in the grid
-    int mx0 = 0, mz0 = 0, mx1 = -1, mz1 = -1;  // cells in movingCells_, while moving
+    int mx0 = 0, mz0 = 0, mx1 = -1, mz1 = -1;  // cells it is listed in, while moving
     bool movingLarge = false;                  // in movingLarge_ instead
     std::vector<Link> ancestors;               // parent first
   };
@@ -242,12 +242,19 @@ private:
   std::vector<int> moving_;                          // slots with a live body, this step
   std::vector<std::size_t> solids_, dynamicSolids_;  // places in moving_, for Resolve
   std::vector<std::size_t> pairing_;                 // places in moving_, for FindPairs
-  struct MovingCell {
-    std::uint64_t key = 0;
+  // This step's volumes of bodies by cell, over the flat index's ground: a chain of links
+  // from each cell's head. Volumes that reach beyond that ground are looked at by every query.
+  struct MovingLink {
     int slot = -1;
+    int next = -1;
   };
-  std::vector<MovingCell> movingCells_;  // by key: the cells each volume in moving_ covers
-  std::vector<int> movingLarge_;         // volumes in moving_ too large for cells
+  std::vector<MovingLink> movingLinks_;
+  std::vector<int> movingHeads_;     // by place in near_: the first link, or -1
+  std::vector<int> movingHeadsSet_;  // places in movingHeads_ set this step
+  std::vector<int> movingSmall_;     // volumes in moving_ filed by cell, inside the index or not
+  std::vector<int> movingOutside_;   // those of them that reach beyond it
+  std::vector<int> movingLarge_;     // volumes in moving_ too large for cells
+  std::size_t movingEntries_ = 0;    // cells that the volumes in movingSmall_ cover, together
   using Cells = std::unordered_map<std::uint64_t, Filed>;
   Cells cells_;
   std::vector<Cells::node_type> spareCells_;  // emptied cells, kept for reuse

@@ -425,7 +425,7 @@ TEST(PhysicsQueries, RaycastFindsTheNearestSolidVolume) {
 }
 
 // Rays and pairs find the volumes of bodies wherever they stand: across grid cells, on both
-// sides of zero, spanning more cells than a volume is filed under, as they stood at the last
+// sides of zero, spanning more cells than a volume is filed under, far out, as they stood at the last
 // step, and not once disabled.
 TEST(PhysicsQueries, BodiesAreFoundInEveryCellTheyCover) {
   Harness h;
@@ -440,6 +440,7 @@ TEST(PhysicsQueries, BodiesAreFoundInEveryCellTheyCover) {
   BoxVolume& train = car("Train", {0, 0, 300}, {2000, 2, 2});     // too long to be filed in cells
   BoxVolume& moved = car("Moved", {0, 0, -40}, {2, 2, 2});
   BoxVolume& gone = car("Gone", {0, 0, 60}, {2, 2, 2});
+  BoxVolume& away = car("Away", {20000, 0, -20000}, {2, 2, 2});  // beyond the flat cell index
   auto& sensorObject = h.Make("Sensor");
   sensorObject.Add<PhysicsBody>();
   sensorObject.GetTransform().SetPosition({29.5f, 0, -0.4f});
@@ -460,7 +461,7 @@ TEST(PhysicsQueries, BodiesAreFoundInEveryCellTheyCover) {
       {{0, 0, 9.5f}, {1, 0, 0}, &far, 34},           {{0, 0, 0}, {-1, 0, 0}, &behind, 24},
       {{900, 0, 250}, {0, 0, 1}, &train, 49},        {{-900, 0, 350}, {0, 0, -1}, &train, 49},
       {{0, 0, 0}, {0, 0, -1}, &moved, 39},           {{0, 0, 50}, {0, 0, 1}, nullptr, 0},
-      {{29.5f, 0, 20}, {0, 0, -1}, &blocker, 19.3f},
+      {{29.5f, 0, 20}, {0, 0, -1}, &blocker, 19.3f}, {{19970, 0, -20000}, {1, 0, 0}, &away, 29},
   };
   for (const Case& c : cases) {
     auto hit = world.Raycast(c.origin, c.direction, 100);
