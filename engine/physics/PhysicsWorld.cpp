@@ -188,13 +188,17 @@ void PhysicsWorld::Step(float dt) {
   Integrate(dt);
   moving_.clear();
   Memo memo;
-  for (std::size_t i = 0; i < watch_.size(); ++i) {
-    Watch& w = watch_[i];
+  // Filing volumes enables none: no slot is added during the scan.
+  Watch* const watch = watch_.data();
+  const std::size_t count = watch_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Watch& w = watch[i];
     if (!w.volume || (w.still && StaysPut(w))) continue;
     UpdateSlot(static_cast<int>(i), memo);
     const Slot& s = slots_[i];
     w.still = s.inGrid && !s.body && s.seen;
   }
+  assert(watch_.data() == watch && watch_.size() == count);
   Resolve();
   SortMoving();
   FindPairs();
