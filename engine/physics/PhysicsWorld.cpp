@@ -69,7 +69,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime) {
   cells_.max_load_factor(4);
   cells_.rehash(kCellBuckets);
   spareCells_.reserve(kCellStock);
-  for (Among among : {Among::All, Among::Solids, Among::Triggers}) large_.Of(among).reserve(kCellRoom);
+  large_.reserve(kCellRoom);
   slots_.reserve(kListRoom);
   watch_.reserve(kListRoom);
   freeSlots_.reserve(kListRoom);
@@ -159,7 +159,7 @@ void PhysicsWorld::Restock() {
   if (spareCells_.size() < kCellStock / 2) {
     for (std::size_t i = spareCells_.size(); i < kCellStock; ++i) {
       Cells::node_type node = cells_.extract(cells_.emplace(kStockKey, Filed()).first);
-      for (Among among : {Among::All, Among::Solids, Among::Triggers}) node.mapped().Of(among).reserve(kCellRoom);
+      node.mapped().reserve(kCellRoom);
       spareCells_.push_back(std::move(node));
     }
   }
@@ -371,15 +371,11 @@ void PhysicsWorld::Insert(int index) {
   s.inGrid = true;
   s.large = cells > kMaxCellsPerVolume;
   const bool trigger = watch_[static_cast<std::size_t>(index)].filedAsTrigger = s.volume->isTrigger;
-  const Entry entry{s.lo, s.hi, index, s.cx0, s.cz0};
-  const Among kind = trigger ? Among::Triggers : Among::Solids;
-  auto file = [&](Filed& lists) {
-    for (Among among : {Among::All, kind}) {
-      std::vector<Entry>& list = lists.Of(among);
-      // A list that fills up gets room to spare, for what moves into the cell later.
-      if (list.size() + kCellSlack >= list.capacity()) list.reserve(2 * list.size() + kCellRoom);
-      list.push_back(entry);
-    }
+  const Entry entry{s.lo, s.hi, index, trigger};
+  auto file = [&](Filed& list) {
+    // A list that fills up gets room to spare, for what moves into the cell later.
+    if (list.size() + kCellSlack >= list.capacity()) list.reserve(2 * list.size() + kCellRoom);
+    list.push_back(entry);
   };
   if (s.large) {
     file(large_);
@@ -401,8 +397,7 @@ PhysicsWorld::Filed& PhysicsWorld::Cell(int cx, int cz) {
     node.key() = key;
     cell = &cells_.insert(std::move(node)).position->second;  // a node keeps its place in memory
   }
-  // Every kind list gets room, or the first trigger to move into a cell of solids allocates.
-  for (Among among : {Among::All, Among::Solids, Among::Triggers}) cell->Of(among).reserve(kCellRoom);
+  cell->reserve(kCellRoom);
   Index(cx, cz, cell);
   return *cell;
 }
@@ -459,15 +454,11 @@ void PhysicsWorld::Unlink(Slot& s) {
   if (!s.inGrid) return;
   s.inGrid = false;
   const int index = static_cast<int>(&s - slots_.data());
-  const Among kind = watch_[static_cast<std::size_t>(index)].filedAsTrigger ? Among::Triggers : Among::Solids;
-  auto drop = [index, kind](Filed& lists) {
-    for (Among among : {Among::All, kind}) {
-      std::vector<Entry>& list = lists.Of(among);
-      auto it = std::find_if(list.begin(), list.end(), [index](const Entry& e) { return e.slot == index; });
-      if (it == list.end()) continue;
-      *it = list.back();
-      list.pop_back();
-    }
+  auto drop = [index](Filed& list) {
+    auto it = std::find_if(list.begin(), list.end(), [index](const Entry& e) { return e.slot == index; });
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
   };
   if (s.large) {
     drop(large_);
@@ -477,7 +468,7 @@ void PhysicsWorld::Unlink(Slot& s) {
     for (int cz = s.cz0; cz <= s.cz1; ++cz)
       if (auto it = cells_.find(CellKey(cx, cz)); it != cells_.end()) {
         drop(it->second);
-        if (it->second.all.empty() && spareCells_.size() < spareCells_.capacity()) {
+        if (it->second.empty() && spareCells_.size() < spareCells_.capacity()) {
           Index(cx, cz, nullptr);
           spareCells_.push_back(cells_.extract(it));
         }
@@ -488,8 +479,8 @@ void PhysicsWorld::Unlink(Slot& s) {
 // column and row.
 template <class F>
 void PhysicsWorld::Query(Vec3 lo, Vec3 hi, Among among, F&& visit) const {
-  for (const Entry& e : large_.Of(among))
-    if (BoundsOverlap(lo, hi, e.lo, e.hi)) visit(e.slot);
+  for (const Entry& e : large_)
+    if (Is(e, among) && BoundsOverlap(lo, hi, e.lo, e.hi)) visit(e.slot);
   const int cx0 = CellOf(lo.x), cz0 = CellOf(lo.z), cx1 = CellOf(hi.x), cz1 = CellOf(hi.z);
   const long long cells = static_cast<long long>(cx1 - cx0 + 1) * (cz1 - cz0 + 1);
   if (cells > static_cast<long long>(slots_.size())) {  // a huge query: every volume is cheaper
@@ -506,8 +497,10 @@ void PhysicsWorld::Query(Vec3 lo, Vec3 hi, Among among, F&& visit) const {
     for (int cz = cz0; cz <= cz1; ++cz) {
       const Filed* cell = CellAt(cx, cz);
       if (!cell) continue;
-      for (const Entry& e : cell->Of(among))
-        if (std::max(e.cx0, cx0) == cx && std::max(e.cz0, cz0) == cz && BoundsOverlap(lo, hi, e.lo, e.hi))
+      // Listed here and in the query's first column and row, or in its own first cell.
+      for (const Entry& e : *cell)
+        if (Is(e, among) && (cx == cx0 || CellOf(e.lo.x) == cx) && (cz == cz0 || CellOf(e.lo.z) == cz) &&
+            BoundsOverlap(lo, hi, e.lo, e.hi))
           visit(e.slot);
     }
 }

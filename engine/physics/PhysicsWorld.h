@@ -136,26 +136,20 @@ private:
     bool movingLarge = false;                  // in movingLarge_ instead
     std::vector<Link> ancestors;               // parent first
   };
-  // A grid volume as its cells list it: a query tests the bounds without reading the slot,
-  // and reports the volume in the first cell that both cover, so it needs no mark either.
+  // A grid volume as its cells list it: a query tests the kind and the bounds without
+  // reading the slot, and reports the volume in the first cell that both cover, so it needs
+  // no mark either.
   struct Entry {
     Vec3 lo, hi;
     int slot = -1;
-    int cx0 = 0, cz0 = 0;
+    bool trigger = false;
   };
   // What a query looks for: a kinematic car pairs only with triggers, and most rays pass
   // through triggers.
   enum class Among : std::uint8_t { All, Solids, Triggers };
-  struct Filed {
-    std::vector<Entry> all;  // as filed: solids are pushed out of in this order
-    std::vector<Entry> solids, triggers;
-    std::vector<Entry>& Of(Among among) {
-      return among == Among::All ? all : among == Among::Solids ? solids : triggers;
-    }
-    const std::vector<Entry>& Of(Among among) const {
-      return among == Among::All ? all : among == Among::Solids ? solids : triggers;
-    }
-  };
+  static bool Is(const Entry& e, Among among) { return among == Among::All || e.trigger == (among == Among::Triggers); }
+  // A cell's volumes in the order they were filed (solids are pushed out of in this order).
+  using Filed = std::vector<Entry>;
   // What each step reads of every volume to know that it stayed put, kept apart from the
   // slots: most of the city is looked at through these alone.
   struct Watch {
