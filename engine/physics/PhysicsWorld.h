@@ -29,13 +29,16 @@
 // when either volume was disabled, deactivated or destroyed earlier in the delivery, and a
 // volume moved by a handler is seen at its new place in the next step.
 //
-// Broad phase: volumes without a live body sit in a uniform grid on the ground plane. Each
-// step only looks at the world stamp of their object; for the few whose stamp changed it
+// Broad phase: volumes without a live body sit in a uniform grid on the ground plane, each
+// cell listing its volumes' bounds and kind (trigger or solid); the cells near the middle of
+// the world are found by column and row in a flat index, those farther out by hashing. Each
+// step reads a packed list of what every such volume was filed from (its object's world
+// stamp, its box fields and kind) and looks closer only at those where one changed: it
 // compares their object's (and, once per group of siblings, their ancestors') local pose and
-// their box fields with the last step's, and re-inserts those that moved;
-// volumes of bodies are compared with the grid cells they cover. After the contacts are
-// resolved, the volumes of bodies are sorted into cells of their own, so that they find each
-// other, and rays and queries find them, without looking at every one. A steady step does not
+// re-files those that moved. Volumes of bodies are compared with the grid cells they cover (a
+// kinematic body's solids with the triggers alone). After the contacts are resolved, the
+// volumes of bodies are chained by cell over the flat index, so that they find each other,
+// and rays and queries find them, without looking at every one. A steady step does not
 // allocate.
 #include <cstdint>
 #include <functional>
