@@ -69,7 +69,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime) {
   cells_.max_load_factor(4);
   cells_.rehash(kCellBuckets);
   spareCells_.reserve(kCellStock);
-  large_.reserve(kCellRoom);
+  large_.Reserve(kCellRoom);
   slots_.reserve(kListRoom);
   watch_.reserve(kListRoom);
   freeSlots_.reserve(kListRoom);
@@ -159,7 +159,7 @@ void PhysicsWorld::Restock() {
   if (spareCells_.size() < kCellStock / 2) {
     for (std::size_t i = spareCells_.size(); i < kCellStock; ++i) {
       Cells::node_type node = cells_.extract(cells_.emplace(kStockKey, Filed()).first);
-      node.mapped().reserve(kCellRoom);
+      node.mapped().Reserve(kCellRoom);
       spareCells_.push_back(std::move(node));
     }
   }
@@ -372,17 +372,39 @@ void PhysicsWorld::Insert(int index) {
   s.large = cells > kMaxCellsPerVolume;
   const bool trigger = watch_[static_cast<std::size_t>(index)].filedAsTrigger = s.volume->isTrigger;
   const Entry entry{s.lo, s.hi, index, trigger};
-  auto file = [&](Filed& list) {
-    // A list that fills up gets room to spare, for what moves into the cell later.
-    if (list.size() + kCellSlack >= list.capacity()) list.reserve(2 * list.size() + kCellRoom);
-    list.push_back(entry);
-  };
   if (s.large) {
-    file(large_);
+    large_.Add(index, entry);
     return;
   }
   for (int cx = s.cx0; cx <= s.cx1; ++cx)
-    for (int cz = s.cz0; cz <= s.cz1; ++cz) file(Cell(cx, cz));
+    for (int cz = s.cz0; cz <= s.cz1; ++cz) Cell(cx, cz).Add(index, entry);
+}
+
+void PhysicsWorld::Filed::Add(int slot, const Entry& entry) {
+  // A list that fills up gets room to spare, for what moves into the cell later.
+  if (filed.size() + kCellSlack >= filed.capacity()) Reserve(2 * filed.size() + kCellRoom);
+  filed.push_back(slot);
+  entries.push_back(entry);
+  if (!entry.trigger) return;
+  std::swap(entries[triggers], entries.back());  // in place of the first solid
+  ++triggers;
+}
+
+void PhysicsWorld::Filed::Drop(int slot) {
+  if (auto it = std::find(filed.begin(), filed.end(), slot); it != filed.end()) {
+    *it = filed.back();
+    filed.pop_back();
+  }
+  auto it = std::find_if(entries.begin(), entries.end(), [slot](const Entry& e) { return e.slot == slot; });
+  if (it == entries.end()) return;
+  if (it->trigger) {  // the last trigger fills its place, the last entry that one's
+    *it = entries[triggers - 1];
+    entries[triggers - 1] = entries.back();
+    --triggers;
+  } else {
+    *it = entries.back();
+  }
+  entries.pop_back();
 }
 
 PhysicsWorld::Filed& PhysicsWorld::Cell(int cx, int cz) {
@@ -397,7 +419,7 @@ PhysicsWorld::Filed& PhysicsWorld::Cell(int cx, int cz) {
     node.key() = key;
     cell = &cells_.insert(std::move(node)).position->second;  // a node keeps its place in memory
   }
-  cell->reserve(kCellRoom);
+  cell->Reserve(kCellRoom);
   Index(cx, cz, cell);
   return *cell;
 }
@@ -454,21 +476,15 @@ void PhysicsWorld::Unlink(Slot& s) {
   if (!s.inGrid) return;
   s.inGrid = false;
   const int index = static_cast<int>(&s - slots_.data());
-  auto drop = [index](Filed& list) {
-    auto it = std::find_if(list.begin(), list.end(), [index](const Entry& e) { return e.slot == index; });
-    if (it == list.end()) return;
-    *it = list.back();
-    list.pop_back();
-  };
   if (s.large) {
-    drop(large_);
+    large_.Drop(index);
     return;
   }
   for (int cx = s.cx0; cx <= s.cx1; ++cx)
     for (int cz = s.cz0; cz <= s.cz1; ++cz)
       if (auto it = cells_.find(CellKey(cx, cz)); it != cells_.end()) {
-        drop(it->second);
-        if (it->second.empty() && spareCells_.size() < spareCells_.capacity()) {
+        it->second.Drop(index);
+        if (it->second.filed.empty() && spareCells_.size() < spareCells_.capacity()) {
           Index(cx, cz, nullptr);
           spareCells_.push_back(cells_.extract(it));
         }
@@ -479,8 +495,8 @@ void PhysicsWorld::Unlink(Slot& s) {
 // column and row.
 template <class F>
 void PhysicsWorld::Query(Vec3 lo, Vec3 hi, Among among, F&& visit) const {
-  for (const Entry& e : large_)
-    if (Is(e, among) && BoundsOverlap(lo, hi, e.lo, e.hi)) visit(e.slot);
+  for (const Entry& e : large_.Of(among))
+    if (BoundsOverlap(lo, hi, e.lo, e.hi)) visit(e.slot);
   const int cx0 = CellOf(lo.x), cz0 = CellOf(lo.z), cx1 = CellOf(hi.x), cz1 = CellOf(hi.z);
   const long long cells = static_cast<long long>(cx1 - cx0 + 1) * (cz1 - cz0 + 1);
   if (cells > static_cast<long long>(slots_.size())) {  // a huge query: every volume is cheaper
@@ -498,10 +514,36 @@ void PhysicsWorld::Query(Vec3 lo, Vec3 hi, Among among, F&& visit) const {
       const Filed* cell = CellAt(cx, cz);
       if (!cell) continue;
       // Listed here and in the query's first column and row, or in its own first cell.
-      for (const Entry& e : *cell)
-        if (Is(e, among) && (cx == cx0 || CellOf(e.lo.x) == cx) && (cz == cz0 || CellOf(e.lo.z) == cz) &&
+      for (const Entry& e : cell->Of(among))
+        if ((cx == cx0 || CellOf(e.lo.x) == cx) && (cz == cz0 || CellOf(e.lo.z) == cz) &&
             BoundsOverlap(lo, hi, e.lo, e.hi))
           visit(e.slot);
+    }
+}
+
+template <class F>
+void PhysicsWorld::QueryAsFiled(Vec3 lo, Vec3 hi, F&& visit) const {
+  auto meets = [&](int index) {
+    const Slot& s = slots_[static_cast<std::size_t>(index)];
+    return BoundsOverlap(lo, hi, s.lo, s.hi);
+  };
+  for (int index : large_.filed)
+    if (meets(index)) visit(index);
+  const int cx0 = CellOf(lo.x), cz0 = CellOf(lo.z), cx1 = CellOf(hi.x), cz1 = CellOf(hi.z);
+  const long long cells = static_cast<long long>(cx1 - cx0 + 1) * (cz1 - cz0 + 1);
+  if (cells > static_cast<long long>(slots_.size())) {  // a huge query: every volume is cheaper
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i].inGrid && !slots_[i].large && meets(static_cast<int>(i))) visit(static_cast<int>(i));
+    return;
+  }
+  for (int cx = cx0; cx <= cx1; ++cx)
+    for (int cz = cz0; cz <= cz1; ++cz) {
+      const Filed* cell = CellAt(cx, cz);
+      if (!cell) continue;
+      for (int index : cell->filed) {
+        const Slot& s = slots_[static_cast<std::size_t>(index)];
+        if (std::max(s.cx0, cx0) == cx && std::max(s.cz0, cz0) == cz && meets(index)) visit(index);
+      }
     }
 }
 
@@ -615,7 +657,7 @@ void PhysicsWorld::Resolve() {
     bool pushed = false;
     for (std::size_t i : dynamicSolids_) {
       Slot& A = slots_[static_cast<std::size_t>(moving_[i])];
-      Query(A.lo, A.hi, Among::All, [&](int b) {
+      QueryAsFiled(A.lo, A.hi, [&](int b) {
         const Slot& B = slots_[static_cast<std::size_t>(b)];
         if (B.volume->isTrigger || !B.volume->IsActiveAndEnabled() || !Overlaps(A.box, B.box)) return;
         const Vec3 push = GroundPushOut(A.box, B.box);

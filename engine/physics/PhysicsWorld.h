@@ -150,9 +150,23 @@ private:
   // What a query looks for: a kinematic car pairs only with triggers, and most rays pass
   // through triggers.
   enum class Among : std::uint8_t { All, Solids, Triggers };
-  static bool Is(const Entry& e, Among among) { return among == Among::All || e.trigger == (among == Among::Triggers); }
-  // A cell's volumes in the order they were filed (solids are pushed out of in this order).
-  using Filed = std::vector<Entry>;
+  // A cell's volumes: their slots in the order they were filed (solids are pushed out of in
+  // this order), and their bounds with the triggers first.
+  struct Filed {
+    std::vector<int> filed;
+    std::vector<Entry> entries;
+    std::size_t triggers = 0;
+    void Reserve(std::size_t room) {
+      filed.reserve(room);
+      entries.reserve(room);
+    }
+    std::span<const Entry> Of(Among among) const {
+      const std::span<const Entry> all(entries);
+      return among == Among::All ? all : among == Among::Triggers ? all.first(triggers) : all.subspan(triggers);
+    }
+    void Add(int slot, const Entry& entry);
+    void Drop(int slot);
+  };
   // What each step reads of every volume to know that it stayed put, kept apart from the
   // slots: most of the city is looked at through these alone.
   struct Watch {
@@ -210,6 +224,10 @@ private:
   // Visits each grid volume of the kind whose bounds meet these, once.
   template <class F>
   void Query(Vec3 lo, Vec3 hi, Among among, F&& visit) const;
+  // The same for every kind, in the order a walk over the cells and their volumes as filed
+  // first meets each.
+  template <class F>
+  void QueryAsFiled(Vec3 lo, Vec3 hi, F&& visit) const;
   void SortMoving();
   // Visits each volume of a live body whose cells meet the bounds, once.
   template <class F>
