@@ -112,6 +112,7 @@ private:
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool steps_ = false;          // started, enabled and not leaving: Update and LateUpdate run
   bool invoked_ = false;        // has asked for a delayed call: only then is there one to cancel
+  bool exactType_ = false;      // made as exactly type_'s class: its steps need no virtual call
 };
 
 }  // namespace engine
