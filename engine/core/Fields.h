@@ -2,6 +2,7 @@
 // The per-class table of scene-data fields and operations callable by name. Content,
 // buttons, delayed calls, animation events and scenarios all go through it.
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -226,9 +227,7 @@ struct FieldTraits<std::vector<M>> {
 template <class T, bool kLate>
 std::size_t StepEach(Behaviour* const* run, std::size_t count, const std::uint64_t& changes) {
   const std::uint64_t before = changes;
-  constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < count;) {
-    if (i + kAhead < count) __builtin_prefetch(run[i + kAhead]);
     T& b = static_cast<T&>(*run[i++]);
     if constexpr (std::is_same_v<T, Behaviour>) {
       if constexpr (kLate)
@@ -327,6 +326,7 @@ std::string TypeBuilder<T>::StringArg(const OpArg& a) {
 // A behaviour class's table, built once from its Describe.
 template <class T>
 const TypeInfo& TypeOf() {
+  static_assert(alignof(T) <= alignof(std::max_align_t), "behaviours come from a pool of the heap's alignment");
   static const TypeInfo info = [] {
     TypeBuilder<T> builder;
     builder.info_.name = std::string(T::kTypeName);

@@ -81,20 +81,26 @@ void Runtime::RunSteps(Scene::StepList& list) {
     }
     list.liveAt = stepsChanged_;
   }
+  const auto step = [](Behaviour& b) {
+    if constexpr (kLate)
+      b.LateUpdate();
+    else
+      b.Update();
+  };
   for (const Scene::StepList::Run& run : list.runs) {
-    const std::size_t ran = run.each(list.live.data() + run.begin, run.count, stepsChanged_);
+    // A lone one costs less through its virtual call than through a stretch's.
+    std::size_t ran = 1;
+    if (run.count == 1)
+      step(*list.live[run.begin]);
+    else
+      ran = run.each(list.live.data() + run.begin, run.count, stepsChanged_);
     if (stepsChanged_ != list.liveAt) {
       // That step started, stopped or removed some behaviour: the rest of the list goes by
       // each one's flag as it stands when its turn comes, so one switched on further down
       // runs this frame and one switched off does not.
       auto at = std::find(list.all.begin(), list.all.end(), list.live[run.begin + ran - 1]);
       for (++at; at < list.all.end(); ++at)
-        if ((*at)->steps_) {
-          if constexpr (kLate)
-            (*at)->LateUpdate();
-          else
-            (*at)->Update();
-        }
+        if ((*at)->steps_) step(**at);
       return;
     }
   }

@@ -2,6 +2,8 @@
 // delayed calls, destruction and scene loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -180,6 +182,18 @@ Stepper<K>& AddStepper(Harness& h, std::vector<std::string>& journal, const std:
   s.name = name;
   return s;
 }
+
+// A behaviour of N ints, each set to one number.
+template <int N>
+class Ballast : public engine::Behaviour {
+public:
+  static constexpr std::string_view kTypeName = N == 1 ? "TestBallastS" : N == 9 ? "TestBallastM" : "TestBallastL";
+  void Stamp(int serial) { stamp.fill(serial); }
+  bool Holds(int serial) const {
+    return std::all_of(stamp.begin(), stamp.end(), [serial](int v) { return v == serial; });
+  }
+  std::array<int, N> stamp{};
+};
 
 std::string Joined(const std::vector<std::string>& words) {
   std::string out;
@@ -367,6 +381,41 @@ TEST(Lifecycle, ABehaviourOfAnotherClassThanItsTableRunsItsOwnSteps) {
   }
   h.Frames(2);
   EXPECT_EQ(Joined(journal), "a b! c a' b' c' a b! c a' b' c'");
+}
+
+// Behaviours of several sizes, also one too large to be pooled, made and removed in any order:
+// each keeps its memory to itself.
+TEST(Lifecycle, BehavioursMadeAndRemovedInAnyOrderKeepTheirOwnMemory) {
+  Harness h;
+  auto& object = h.Make("Ballast");
+  std::vector<std::pair<engine::Behaviour*, int>> live;
+  auto holds = [](engine::Behaviour* b, int serial) {
+    if (auto* s = dynamic_cast<Ballast<1>*>(b)) return s->Holds(serial);
+    if (auto* m = dynamic_cast<Ballast<9>*>(b)) return m->Holds(serial);
+    return dynamic_cast<Ballast<300>&>(*b).Holds(serial);
+  };
+  int serial = 0;
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < 200; ++i) {
+      ++serial;
+      auto stamp = [&](auto& b) {
+        b.Stamp(serial);
+        live.emplace_back(&b, serial);
+      };
+      if (i % 3 == 0) stamp(object.Add<Ballast<1>>());
+      if (i % 3 == 1) stamp(object.Add<Ballast<9>>());
+      if (i % 3 == 2) stamp(object.Add<Ballast<300>>());
+    }
+    // Every other one goes, those made first last.
+    for (std::size_t i = live.size(); i-- > 0;)
+      if (i % 2 == static_cast<std::size_t>(round % 2)) {
+        object.DestroyComponent(*live[i].first);
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    h.Frame();
+    for (const auto& [b, stamped] : live) ASSERT_TRUE(holds(b, stamped)) << "behaviour " << stamped;
+  }
+  EXPECT_EQ(object.Components().size(), live.size());
 }
 
 TEST(Lifecycle, DestroyHappensAtTheEndOfTheFrame) {
