@@ -4,10 +4,12 @@
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/FramePacer.h"
 #include "app/FrameStep.h"
@@ -16,9 +18,11 @@
 #include "app/Window.h"
 #include "backends/gles/GlesRenderer.h"
 #include "backends/openal/OpenAlDevice.h"
+#include "backends/web/PageAddress.h"
 #include "backends/web/WebWindow.h"
 #include "engine/audio/Listener.h"
 #include "engine/core/Runtime.h"
+#include "game/state/Shared.h"
 #include "packages/share/ShareBridge.h"
 
 namespace {
@@ -47,12 +51,12 @@ struct Game {
 // A gap longer than this between frames is a page that was away, not a slow frame.
 constexpr double kLongestFrame = 0.5;
 
-Game* game = nullptr;
+Game* page = nullptr;  // the running game
 
 double Now() { return emscripten_get_now() / 1000.0; }
 
 void Tick() {
-  Game& g = *game;
+  Game& g = *page;
   if (g.step->Finished()) {
     g.step->Finish();
     emscripten_cancel_main_loop();
@@ -91,46 +95,39 @@ void Tick() {
   if (g.step->Frames() == 1) BuslinePageFirstFrame();
 }
 
-// Window options from the page's address (?quality=low and the like), as the desktop's command line has them.
-bool ReadOptions(int argc, char** argv, app::WindowRunOptions& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    std::string why;
-    const std::optional<std::string_view> value =
-        i + 1 < argc ? std::optional<std::string_view>(argv[++i]) : std::nullopt;
-    if (arg != "--quality" && arg != "--scale" && arg != "--load") why = "unknown page option " + std::string(arg);
-    if (!why.empty() || !app::SetWindowOption(options, arg, value, why)) {
-      std::fprintf(stderr, "busline: %s\n", why.c_str());
-      return false;
-    }
-  }
-  return true;
+// Window options from the page's address (?quality=low and the like), as the desktop's command line
+// has them; a value that does not fit is brought into range or left out, never stops the game.
+std::vector<std::string> ReadOptions(int argc, char** argv, app::WindowRunOptions& options) {
+  const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+  backends::web::AddressOptions address = backends::web::ReadAddressOptions(args);
+  options.quality = address.quality;
+  options.scale = address.scale;
+  options.load = address.load;
+  return std::move(address.notes);
 }
 
 }  // namespace
 
 // For the page and its tests: the game's state as it runs.
 extern "C" {
-EMSCRIPTEN_KEEPALIVE int busline_frames() { return game ? static_cast<int>(game->step->Frames()) : 0; }
-EMSCRIPTEN_KEEPALIVE double busline_update_ms() { return game ? game->step->UpdateMilliseconds() : 0; }
+EMSCRIPTEN_KEEPALIVE int busline_frames() { return page ? static_cast<int>(page->step->Frames()) : 0; }
+EMSCRIPTEN_KEEPALIVE double busline_update_ms() { return page ? page->step->UpdateMilliseconds() : 0; }
 EMSCRIPTEN_KEEPALIVE const char* busline_scene() {
   static std::string name;
-  name = game ? game->runtime->GetScenes().ActiveName() : "";
+  name = page ? page->runtime->GetScenes().ActiveName() : "";
   return name.c_str();
 }
 }
 
 int main(int argc, char** argv) {
   app::WindowRunOptions options;
-  if (!ReadOptions(argc, argv, options)) {
-    BuslinePageFailed("The page's address has an option the game does not know (see the console).");
-    return 2;
-  }
+  const std::vector<std::string> notes = ReadOptions(argc, argv, options);
   auto g = std::make_unique<Game>();
   app::GameOptions gameOptions;
   gameOptions.contentDir = "/content";
   g->runtime = app::MakeGameRuntime(gameOptions);
   engine::Runtime& runtime = *g->runtime;
+  for (const std::string& note : notes) runtime.GetLog().Warning("page: " + note);
 
   std::string why;
   g->window = backends::web::WebWindow::Open(engine::UiSystem::Of(runtime), {}, why);
@@ -146,10 +143,12 @@ int main(int argc, char** argv) {
   ro.scale = options.scale;
   ro.cellMetres = backends::gles::CellMetres(gl);
   if (backends::gles::DefaultQuality(gl) == backends::gles::Quality::Low) {
-    // A software rasteriser (SwiftShader) pays for every pixel: one per CSS pixel keeps 60 frames.
-    backends::web::PageOptions page;
-    page.maxPixelRatio = 1;
-    g->window->SetPageOptions(page);
+    // A software rasteriser (SwiftShader) pays for every pixel: one per CSS pixel, and a tablet's
+    // scene no larger than a phone's, keep 60 frames. A scale the address asks for is kept.
+    backends::web::PageOptions pageOptions;
+    pageOptions.maxPixelRatio = 1;
+    g->window->SetPageOptions(pageOptions);
+    if (options.scale == 0) ro.maxScenePixels = backends::gles::kSoftwareScenePixels;
   }
   g->renderOptions = ro;
   g->renderer = std::make_unique<backends::gles::Renderer>();
@@ -164,16 +163,22 @@ int main(int argc, char** argv) {
   // Web Audio starts on the player's first tap; emscripten's OpenAL resumes it then.
   engine::Listener::Of(runtime).SetDevice(backends::MakeOpenAlDevice(runtime.GetLog()));
 
-  // A developer's ?load=city gets the bus the menu's store would have chosen, as on the desktop.
-  if (!app::OpenFirstScene(runtime, options.load, why)) {
-    std::fprintf(stderr, "busline: cannot open %s: %s\n", options.load.value_or("the first scene").c_str(),
-                 why.c_str());
+  // A developer's ?load=city gets the bus the menu's store would have chosen, as on the desktop;
+  // a scene the game does not have opens the main menu instead.
+  const int carNumber = game::Shared(runtime).store.carNumber;
+  if (options.load && !app::OpenFirstScene(runtime, options.load, why)) {
+    runtime.GetLog().Warning("page: ?load=" + *options.load + ": " + why + "; the game opens at the main menu");
+    game::Shared(runtime).store.carNumber = carNumber;
+    options.load.reset();
+  }
+  if (!options.load && !app::OpenFirstScene(runtime, options.load, why)) {
+    std::fprintf(stderr, "busline: cannot open the first scene: %s\n", why.c_str());
     BuslinePageFailed("The game's content is broken (see the console).");
     return 1;
   }
   g->step = std::make_unique<app::FrameStep>(runtime, *g->renderer, options, app::HeadlessOptions{});
   app::AttachTestProbe(&runtime);            // Module.buslineProbe for the browser tests
-  game = g.release();                        // lives as long as the page
+  page = g.release();                        // lives as long as the page
   emscripten_set_main_loop(Tick, 0, false);  // 0: the browser's animation frames
   return 0;
 }

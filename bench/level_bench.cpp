@@ -2,11 +2,14 @@
 // autopilot's presses between frames left out): the mean, the median, the 99th percentile
 // and the means of the first and last tenth of the steady frames, to show whether the frame
 // stays flat as the level goes on. Run from the source tree so content/ is found, or set
-// BUSLINE_CONTENT.
+// BUSLINE_CONTENT. With BUSLINE_FRAME_LOG=FILE each frame's time goes to FILE, one a line, to
+// tell the frames that are slow in every run (work) from those slow in one (the machine).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <numeric>
 #include <sstream>
 #include <vector>
@@ -40,6 +43,10 @@ void BM_CareerLevelFrames(benchmark::State& state) {
     };
     std::ostringstream events;
     completed = app::PlayLevel(*runtime, level, settings, events).completed;
+  }
+  if (const char* log = std::getenv("BUSLINE_FRAME_LOG")) {
+    std::ofstream out(log);
+    for (double us : micros) out << us << '\n';
   }
   state.SetLabel(level.Name() + (completed ? "" : " (not completed)"));
   // The steady frames: after the first second, up to the frame that showed the result.

@@ -140,6 +140,16 @@ std::string_view QualityName(Quality quality) {
 // own resolution whatever this is.
 float QualityScale(Quality quality) { return quality == Quality::High ? 1.0f : 0.5f; }
 
+SceneSize SceneSizeFor(int width, int height, float scale, int maxScenePixels) {
+  const double pixels = static_cast<double>(width) * static_cast<double>(height) * scale * scale;
+  if (maxScenePixels > 0 && pixels > maxScenePixels)
+    scale = std::max(std::min(scale, 0.25f), static_cast<float>(scale * std::sqrt(maxScenePixels / pixels)));
+  const auto side = [scale](int n) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(n) * scale)));
+  };
+  return {side(width), side(height)};
+}
+
 GLuint CompileProgram(const char* vertex, const char* fragment, std::string& error) {
   GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
   if (!vs) return 0;
@@ -701,13 +711,10 @@ void Renderer::Impl::DrawTargets(engine::Runtime& runtime, const FrameExtras& ex
 void Renderer::Impl::DrawScene(engine::Runtime& runtime, const FrameExtras& extras, int width, int height) {
   ++frame;
   DrawTargets(runtime, extras);
-  const bool scaled = options.scale < 0.999f;
-  int targetW = width, targetH = height;
-  if (scaled) {
-    targetW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * options.scale)));
-    targetH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * options.scale)));
-    EnsureSceneTarget(targetW, targetH);
-  }
+  const SceneSize scene = SceneSizeFor(width, height, options.scale, options.maxScenePixels);
+  const int targetW = scene.width, targetH = scene.height;
+  const bool scaled = targetW != width || targetH != height;
+  if (scaled) EnsureSceneTarget(targetW, targetH);
   glBindFramebuffer(GL_FRAMEBUFFER, scaled ? sceneFbo : 0);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, targetW, targetH);

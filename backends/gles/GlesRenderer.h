@@ -39,11 +39,25 @@ float QualityScale(Quality quality);
 // no cells (they would cost Mesa's software rasteriser a sixth of its frame).
 float CellMetres(std::string_view rendererName);
 
+// What a software rasteriser in a browser draws the 3D scene with at most: a landscape phone's
+// scene (844 x 390 at half size). A tablet's or a desktop's larger window then costs it no more
+// per frame than the phone does; its scene is softer, its interface as sharp.
+constexpr int kSoftwareScenePixels = 422 * 195;
+
 struct RenderOptions {
   Quality quality = Quality::Medium;
-  float scale = 0;       // the 3D scene renders at this fraction of the window and is scaled up; 0: the quality's own
-  float cellMetres = 0;  // see CellMetres
+  float scale = 0;         // the 3D scene renders at this fraction of the window and is scaled up; 0: the quality's own
+  float cellMetres = 0;    // see CellMetres
+  int maxScenePixels = 0;  // the 3D scene draws at most this many pixels, the window's shape kept; 0: no cap
 };
+
+// The size in pixels the 3D scene is drawn at for a window: `scale` of each side, smaller still
+// when that has more than `maxScenePixels` (0: no cap), but never under a quarter of a side.
+struct SceneSize {
+  int width = 0;
+  int height = 0;
+};
+SceneSize SceneSizeFor(int width, int height, float scale, int maxScenePixels);
 
 // A labelled box drawn over everything (an advertisement placeholder), in window pixels with the
 // origin at the bottom left.

@@ -1,10 +1,101 @@
 #include "engine/core/Behaviour.h"
 
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <vector>
+
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolBehaviours = false;  // let the sanitizer see each behaviour's life
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolBehaviours = false;
+#else
+constexpr bool kPoolBehaviours = true;
+#endif
+#else
+constexpr bool kPoolBehaviours = true;
+#endif
+
+// Slots by size in steps of 8 bytes, carved in order from blocks of 16 KiB; a freed slot waits for
+// the next behaviour of its size, and blocks are kept for the process. A block starts at the
+// heap's alignment and a class's size is a multiple of its alignment, so every slot is aligned
+// for a class of its size. Behaviours may be made on a loading thread and freed on the main one.
+class BehaviourPool {
+public:
+  void* Take(std::size_t size) {
+    const std::size_t c = (size - 1) / kGrain;
+    if (c >= kClasses) return ::operator new(size);
+    std::lock_guard lock(mutex_);
+    Slots& s = slots_[c];
+    if (Free* f = s.free) {
+      s.free = f->next;
+      return f;
+    }
+    const std::size_t bytes = (c + 1) * kGrain;
+    if (s.next == s.end) {
+      const std::size_t slots = kBlockBytes / bytes;
+      blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(slots * bytes));
+      s.next = blocks_.back().get();
+      s.end = s.next + slots * bytes;
+    }
+    void* slot = s.next;
+    s.next += bytes;
+    return slot;
+  }
+
+  void Give(void* slot, std::size_t size) noexcept {
+    const std::size_t c = (size - 1) / kGrain;
+    if (c >= kClasses) return ::operator delete(slot);
+    std::lock_guard lock(mutex_);
+    auto* f = static_cast<Free*>(slot);
+    f->next = slots_[c].free;
+    slots_[c].free = f;
+  }
+
+private:
+  static constexpr std::size_t kGrain = 8, kClasses = 128;  // up to 1 KiB
+  static constexpr std::size_t kBlockBytes = 16 * 1024;
+  struct Free {
+    Free* next;
+  };
+  struct Slots {
+    Free* free = nullptr;
+    std::byte* next = nullptr;
+    std::byte* end = nullptr;
+  };
+  std::mutex mutex_;
+  std::array<Slots, kClasses> slots_{};
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+};
+
+// Never destroyed: a behaviour may outlive every other static.
+BehaviourPool& BehaviourSlots() {
+  static BehaviourPool* const pool = new BehaviourPool;
+  return *pool;
+}
+
+}  // namespace
+
+void* Behaviour::operator new(std::size_t size) {
+  return kPoolBehaviours ? BehaviourSlots().Take(size) : ::operator new(size);
+}
+
+void Behaviour::operator delete(void* behaviour, std::size_t size) noexcept {
+  if (kPoolBehaviours)
+    BehaviourSlots().Give(behaviour, size);
+  else
+    ::operator delete(behaviour);
+}
 
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ public:
   Behaviour(const Behaviour&) = delete;
   Behaviour& operator=(const Behaviour&) = delete;
   virtual ~Behaviour() = default;
+
+  // Behaviours of one size are laid side by side in the order they are made, so that a frame
+  // stepping many of one class reads memory in order.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* behaviour, std::size_t size) noexcept;
 
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -112,6 +118,7 @@ private:
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool steps_ = false;          // started, enabled and not leaving: Update and LateUpdate run
   bool invoked_ = false;        // has asked for a delayed call: only then is there one to cancel
+  bool exactType_ = false;      // made as exactly type_'s class: its steps need no virtual call
 };
 
 }  // namespace engine

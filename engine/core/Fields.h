@@ -1,12 +1,16 @@
 #pragma once
 // The per-class table of scene-data fields and operations callable by name. Content,
 // buttons, delayed calls, animation events and scenarios all go through it.
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -54,6 +58,10 @@ struct FieldInfo {
 
 enum class ArgKind { None, Int, String };
 
+// Runs the Update (or LateUpdate) of `count` behaviours in order, and stops after the first
+// one that changes the count of what runs (`changes`); returns how many ran.
+using StepRun = std::size_t (*)(Behaviour* const* run, std::size_t count, const std::uint64_t& changes);
+
 struct OperationInfo {
   std::string name;
   ArgKind arg = ArgKind::None;
@@ -69,6 +77,10 @@ struct TypeInfo {
   std::vector<FieldInfo> readable;
   // Which frame steps the class has code of its own for; the frame visits only those classes.
   bool hasStart = true, hasUpdate = true, hasLateUpdate = true;
+  // The class itself, and its steps called without a virtual call, for behaviours made as
+  // exactly this class: the frame runs a stretch of them as one call.
+  const std::type_info* cppType = nullptr;
+  StepRun updateRun = nullptr, lateUpdateRun = nullptr;
   // Made by code alone (a spawner's cars), never written in a scene: the content check does not
   // ask for it to be placed.
   bool engineOnly = false;
@@ -210,6 +222,30 @@ struct FieldTraits<std::vector<M>> {
   }
 };
 
+// T's own step by a qualified call, which the compiler can inline: right only for a behaviour
+// made as exactly T. T = Behaviour calls through the virtual table.
+template <class T, bool kLate>
+std::size_t StepEach(Behaviour* const* run, std::size_t count, const std::uint64_t& changes) {
+  const std::uint64_t before = changes;
+  for (std::size_t i = 0; i < count;) {
+    T& b = static_cast<T&>(*run[i++]);
+    if constexpr (std::is_same_v<T, Behaviour>) {
+      if constexpr (kLate)
+        b.LateUpdate();
+      else
+        b.Update();
+    } else {
+      assert(typeid(b) == typeid(T));
+      if constexpr (kLate)
+        b.T::LateUpdate();
+      else
+        b.T::Update();
+    }
+    if (changes != before) return i;
+  }
+  return count;
+}
+
 }  // namespace detail
 
 // Builds a class's table; each behaviour class fills it in its static Describe.
@@ -290,6 +326,7 @@ std::string TypeBuilder<T>::StringArg(const OpArg& a) {
 // A behaviour class's table, built once from its Describe.
 template <class T>
 const TypeInfo& TypeOf() {
+  static_assert(alignof(T) <= alignof(std::max_align_t), "behaviours come from a pool of the heap's alignment");
   static const TypeInfo info = [] {
     TypeBuilder<T> builder;
     builder.info_.name = std::string(T::kTypeName);
@@ -300,6 +337,10 @@ const TypeInfo& TypeOf() {
     builder.info_.hasStart = !std::is_same_v<decltype(&T::Start), Step>;
     builder.info_.hasUpdate = !std::is_same_v<decltype(&T::Update), Step>;
     builder.info_.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), Step>;
+    builder.info_.cppType = &typeid(T);
+    if constexpr (!std::is_same_v<decltype(&T::Update), Step>) builder.info_.updateRun = &detail::StepEach<T, false>;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Step>)
+      builder.info_.lateUpdateRun = &detail::StepEach<T, true>;
     return std::move(builder).Build();
   }();
   return info;

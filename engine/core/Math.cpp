@@ -1,6 +1,8 @@
 #include "engine/core/Math.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace engine {
 
@@ -11,11 +13,33 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
   return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
-Quat Quat::Euler(Vec3 d) { return AngleAxis(d.y, {0, 1, 0}) * AngleAxis(d.x, {1, 0, 0}) * AngleAxis(d.z, {0, 0, 1}); }
+namespace {
+
+// AngleAxis about a unit axis, which needs no normalising; no turn is the identity, as the sine
+// of +0 is +0 and its cosine 1.
+Quat AboutUnitAxis(float degrees, Vec3 n) {
+  if (std::bit_cast<std::uint32_t>(degrees) == 0) return {};
+  const float half = degrees * kDegToRad * 0.5f;
+  const float s = std::sin(half);
+  return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+}
+
+// The library's functions where their result is their argument, as the standard has them:
+// asin of a zero, atan2 of a zero over a positive number.
+float Asin(float v) { return v == 0 ? v : std::asin(v); }
+float Atan2(float y, float x) { return y == 0 && x > 0 ? y : std::atan2(y, x); }
+
+}  // namespace
+
+// The same numbers as AngleAxis(y, up) * AngleAxis(x, right) * AngleAxis(z, forward).
+Quat Quat::Euler(Vec3 d) {
+  return AboutUnitAxis(d.y, {0, 1, 0}) * AboutUnitAxis(d.x, {1, 0, 0}) * AboutUnitAxis(d.z, {0, 0, 1});
+}
 
 namespace {
 float Positive(float degrees) {
-  float a = std::fmod(degrees, 360.0f);
+  // fmod is exact, and below one turn it is the angle itself.
+  float a = std::fabs(degrees) < 360.0f ? degrees : std::fmod(degrees, 360.0f);
   if (a < 0) a += 360.0f;
   if (a >= 360.0f - 1e-4f) a = 0;
   return a;
@@ -33,9 +57,9 @@ Vec3 Quat::EulerAngles() const {
     ay = std::atan2(-2.0f * (q.x * q.z - q.w * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * kRadToDeg;
     az = 0;
   } else {
-    ax = std::asin(sinX) * kRadToDeg;
-    ay = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * kRadToDeg;
-    az = std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z)) * kRadToDeg;
+    ax = Asin(sinX) * kRadToDeg;
+    ay = Atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * kRadToDeg;
+    az = Atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z)) * kRadToDeg;
   }
   return {Positive(ax), Positive(ay), Positive(az)};
 }

@@ -62,31 +62,43 @@ SceneObject* Runtime::FindWithTag(std::string_view tag) const {
   return kept_->FindWithTag(tag);
 }
 
-template <class Step>
-void Runtime::RunSteps(Scene::StepList& list, Step step) {
+template <bool kLate>
+void Runtime::RunSteps(Scene::StepList& list) {
   if (list.liveAt != stepsChanged_) {
     list.live.clear();
+    list.runs.clear();
     for (Behaviour* b : list.all) {
       assert(b->steps_ == (b->started_ && b->IsActiveAndEnabled()));
-      if (b->steps_) list.live.push_back(b);
+      if (!b->steps_) continue;
+      // One made as some other class than its table says gets the virtual call.
+      const StepRun each = !b->exactType_ ? &detail::StepEach<Behaviour, kLate>
+                           : kLate        ? b->type_->lateUpdateRun
+                                          : b->type_->updateRun;
+      assert(each);
+      if (list.runs.empty() || list.runs.back().each != each) list.runs.push_back({list.live.size(), 0, each});
+      ++list.runs.back().count;
+      list.live.push_back(b);
     }
     list.liveAt = stepsChanged_;
   }
-  // The frame is bound by fetching each behaviour from memory: ask for the ones a few places
-  // ahead while this one runs.
-  constexpr std::size_t kAhead = 8;
-  const std::size_t n = list.live.size();
-  const std::uint64_t madeAt = list.liveAt;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) __builtin_prefetch(list.live[i + kAhead]);
-    Behaviour* b = list.live[i];
-    assert(b->steps_);
-    step(*b);
-    if (stepsChanged_ != madeAt) {
+  const auto step = [](Behaviour& b) {
+    if constexpr (kLate)
+      b.LateUpdate();
+    else
+      b.Update();
+  };
+  for (const Scene::StepList::Run& run : list.runs) {
+    // A lone one costs less through its virtual call than through a stretch's.
+    std::size_t ran = 1;
+    if (run.count == 1)
+      step(*list.live[run.begin]);
+    else
+      ran = run.each(list.live.data() + run.begin, run.count, stepsChanged_);
+    if (stepsChanged_ != list.liveAt) {
       // That step started, stopped or removed some behaviour: the rest of the list goes by
       // each one's flag as it stands when its turn comes, so one switched on further down
       // runs this frame and one switched off does not.
-      auto at = std::find(list.all.begin(), list.all.end(), b);
+      auto at = std::find(list.all.begin(), list.all.end(), list.live[run.begin + ran - 1]);
       for (++at; at < list.all.end(); ++at)
         if ((*at)->steps_) step(**at);
       return;
@@ -141,14 +153,14 @@ void Runtime::Frame(float realSeconds) {
   } else {
     assert(!scenes[0]->StartWaiting() && !scenes[1]->StartWaiting());
   }
-  for (Scene::FrameLists* l : lists) RunSteps(l->update, [](Behaviour& b) { b.Update(); });
+  for (Scene::FrameLists* l : lists) RunSteps<false>(l->update);
 
   // 4. Delayed calls, then sequences.
   sequencer_.RunDueCalls();
   sequencer_.ResumeDue();
 
   // 5. Late updates, then end-of-frame waits.
-  for (Scene::FrameLists* l : lists) RunSteps(l->lateUpdate, [](Behaviour& b) { b.LateUpdate(); });
+  for (Scene::FrameLists* l : lists) RunSteps<true>(l->lateUpdate);
   sequencer_.ResumeEndOfFrame();
 
   // 6. Destruction, then a requested scene load.

@@ -113,8 +113,8 @@ private:
   friend class Scene;
 
   // Update or LateUpdate of the behaviours of one list that are started and live.
-  template <class Step>
-  void RunSteps(Scene::StepList& list, Step step);
+  template <bool kLate>
+  void RunSteps(Scene::StepList& list);
 
   Log log_;
   AppInfo app_;

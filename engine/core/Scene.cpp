@@ -127,12 +127,15 @@ Scene::FrameLists& Scene::FrameOrder() {
     for (StepList* l : {&lists_.update, &lists_.lateUpdate}) {
       l->all.clear();
       l->live.clear();
+      l->runs.clear();
       l->liveAt = StepList::kNever;
     }
     for (auto& root : roots_) CollectOrder(*root);
     // Room for every one, so that a steady frame that wakes a few allocates nothing.
-    lists_.update.live.reserve(lists_.update.all.size());
-    lists_.lateUpdate.live.reserve(lists_.lateUpdate.all.size());
+    for (StepList* l : {&lists_.update, &lists_.lateUpdate}) {
+      l->live.reserve(l->all.size());
+      l->runs.reserve(l->all.size());
+    }
     runtime_.startsDue_ = true;
     dirty_ = false;
   }

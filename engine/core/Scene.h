@@ -49,6 +49,12 @@ public:
     // step count was liveAt: most of a level's behaviours sit on inactive objects, and a
     // frame should not fetch each of them from memory to find that out.
     std::vector<Behaviour*> live;
+    // live cut into stretches that one StepRun runs: neighbours made as the same class.
+    struct Run {
+      std::size_t begin, count;
+      StepRun each;
+    };
+    std::vector<Run> runs;
     std::uint64_t liveAt = kNever;
     static constexpr std::uint64_t kNever = ~std::uint64_t{0};
   };

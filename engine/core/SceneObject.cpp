@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <typeinfo>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -64,6 +65,7 @@ Behaviour& SceneObject::AddBehaviour(std::unique_ptr<Behaviour> behaviour, const
   b.runtime_ = &GetRuntime();
   b.time_ = &b.runtime_->GetTime();
   b.type_ = &type;
+  b.exactType_ = type.cppType && typeid(b) == *type.cppType;
   components_.push_back(std::move(behaviour));
   scene_->MarkDirty();
   if (!scene_->Building() && activeInHierarchy_ && !destroyPending_) scene_->Activate(b);

@@ -29,7 +29,7 @@ constexpr std::size_t kAncestorRoom = 16;  // parents of a volume a spare slot h
 // Far-off or broken coordinates land in the outermost cells rather than overflowing.
 int FarCellOf(float q) { return static_cast<int>(std::clamp(std::floor(q), -1.0e6f, 1.0e6f)); }
 
-inline int CellOf(float coordinate) {
+[[gnu::always_inline]] inline int CellOf(float coordinate) {
   const float q = coordinate / PhysicsWorld::kCellSize;
   if (!(q > -1.0e6f && q < 1.0e6f)) return FarCellOf(q);
   // The floor of a number this small, without a library call.
@@ -69,13 +69,18 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime) {
   cells_.max_load_factor(4);
   cells_.rehash(kCellBuckets);
   spareCells_.reserve(kCellStock);
+  large_.Reserve(kCellRoom);
   slots_.reserve(kListRoom);
+  watch_.reserve(kListRoom);
   freeSlots_.reserve(kListRoom);
   moving_.reserve(kListRoom);
   solids_.reserve(kListRoom);
   dynamicSolids_.reserve(kListRoom);
   pairing_.reserve(kListRoom);
-  movingCells_.reserve(4 * kListRoom);
+  movingLinks_.reserve(4 * kListRoom);
+  movingHeadsSet_.reserve(4 * kListRoom);
+  movingSmall_.reserve(kListRoom);
+  movingOutside_.reserve(kListRoom);
   movingLarge_.reserve(kListRoom);
   pairs_.reserve(kListRoom);
   found_.reserve(kListRoom);
@@ -108,6 +113,7 @@ void PhysicsWorld::Add(BoxVolume& volume) {
   } else {
     index = static_cast<int>(slots_.size());
     slots_.emplace_back();
+    watch_.emplace_back();
   }
   Slot& s = slots_[static_cast<std::size_t>(index)];
   std::vector<Link> ancestors = std::move(s.ancestors);  // kept for its room
@@ -116,8 +122,11 @@ void PhysicsWorld::Add(BoxVolume& volume) {
   s = Slot{};
   s.ancestors = std::move(ancestors);
   s.volume = &volume;
-  s.transform = &volume.GetTransform();
   s.body = volume.AttachedBody();
+  Watch& w = watch_[static_cast<std::size_t>(index)];
+  w = Watch{};
+  w.volume = &volume;
+  w.transform = &volume.GetTransform();
   s.serial = nextSerial_++;
   volume.slot_ = index;
 }
@@ -136,6 +145,7 @@ void PhysicsWorld::Remove(BoxVolume& volume) {
   s.serial = 0;
   s.valid = false;
   s.moving = false;
+  watch_[static_cast<std::size_t>(index)] = Watch{};
   freeSlots_.push_back(index);
   volume.slot_ = -1;
 }
@@ -148,8 +158,8 @@ void PhysicsWorld::Remove(BoxVolume& volume) {
 void PhysicsWorld::Restock() {
   if (spareCells_.size() < kCellStock / 2) {
     for (std::size_t i = spareCells_.size(); i < kCellStock; ++i) {
-      Cells::node_type node = cells_.extract(cells_.emplace(kStockKey, std::vector<int>()).first);
-      node.mapped().reserve(kCellRoom);
+      Cells::node_type node = cells_.extract(cells_.emplace(kStockKey, Filed()).first);
+      node.mapped().Reserve(kCellRoom);
       spareCells_.push_back(std::move(node));
     }
   }
@@ -157,6 +167,7 @@ void PhysicsWorld::Restock() {
     for (std::size_t i = freeSlots_.size(); i < kSlotStock; ++i) {
       freeSlots_.push_back(static_cast<int>(slots_.size()));
       slots_.emplace_back().ancestors.reserve(kAncestorRoom);
+      watch_.emplace_back();
     }
   }
 }
@@ -166,14 +177,28 @@ void PhysicsWorld::Step(float dt) {
   for (std::size_t i = 0; i < stepHooks_.size(); ++i) stepHooks_[i](dt);
   if (bodiesChanged_) {
     bodiesChanged_ = false;
-    for (Slot& s : slots_)
-      if (s.volume) s.body = s.volume->AttachedBody();
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+      if (Slot& s = slots_[i]; s.volume) {
+        PhysicsBody* body = s.volume->AttachedBody();
+        if (body == s.body) continue;
+        s.body = body;
+        watch_[i].still = false;
+      }
   }
   Integrate(dt);
   moving_.clear();
   Memo memo;
-  for (std::size_t i = 0; i < slots_.size(); ++i)
-    if (!StaysPut(slots_[i])) UpdateSlot(static_cast<int>(i), memo);
+  // Filing volumes enables none: no slot is added during the scan.
+  Watch* const watch = watch_.data();
+  const std::size_t count = watch_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Watch& w = watch[i];
+    if (!w.volume || (w.still && StaysPut(w))) continue;
+    UpdateSlot(static_cast<int>(i), memo);
+    const Slot& s = slots_[i];
+    w.still = s.inGrid && !s.body && s.seen;
+  }
+  assert(watch_.data() == watch && watch_.size() == count);
   Resolve();
   SortMoving();
   FindPairs();
@@ -281,8 +306,9 @@ void PhysicsWorld::MakeBox(Slot& s) {
       b.half.x * std::fabs(b.axis[0].z) + b.half.y * std::fabs(b.axis[1].z) + b.half.z * std::fabs(b.axis[2].z)};
   s.lo = s.box.center - reach;
   s.hi = s.box.center + reach;
-  s.center = v.center;
-  s.size = v.size;
+  Watch& w = watch_[static_cast<std::size_t>(&s - slots_.data())];
+  w.center = v.center;
+  w.size = v.size;
   s.valid = s.box.Finite() && Finite(s.lo) && Finite(s.hi);
   if (!s.valid && !s.warned) {
     s.warned = true;
@@ -291,15 +317,14 @@ void PhysicsWorld::MakeBox(Slot& s) {
   }
 }
 
-// As UpdateSlot would find it: filed in the grid, no body above it, no new world stamp and
-// the same box fields.
-inline bool PhysicsWorld::StaysPut(const Slot& s) {
-  if (!s.volume || !s.inGrid || s.body || !s.seen) return false;
-  const BoxVolume& v = *s.volume;
+// As UpdateSlot would find a still volume: no new world stamp and the same box fields.
+inline bool PhysicsWorld::StaysPut(const Watch& w) {
+  const BoxVolume& v = *w.volume;
   // Bitwise is cheaper; a field that differs only so (-0 for +0) gets the full look.
-  return !v.IsDestroyPending() && s.transform->WorldStamp() == s.worldStamp &&
-         std::memcmp(&v.center, &s.center, sizeof(Vec3)) == 0 &&  // NOLINT(bugprone-suspicious-memory-comparison)
-         std::memcmp(&v.size, &s.size, sizeof(Vec3)) == 0;        // NOLINT(bugprone-suspicious-memory-comparison)
+  return !v.IsDestroyPending() && w.transform->WorldStamp() == w.worldStamp &&
+         std::memcmp(&v.center, &w.center, sizeof(Vec3)) == 0 &&  // NOLINT(bugprone-suspicious-memory-comparison)
+         std::memcmp(&v.size, &w.size, sizeof(Vec3)) == 0 &&      // NOLINT(bugprone-suspicious-memory-comparison)
+         v.isTrigger == w.filedAsTrigger;
 }
 
 void PhysicsWorld::UpdateSlot(int index, Memo& memo) {
@@ -315,9 +340,10 @@ void PhysicsWorld::UpdateSlot(int index, Memo& memo) {
   bool parentsChanged = false;
   bool moved = false;
   // The stamp is unchanged while nothing above the volume moved: no need to walk its line.
-  if (const std::uint64_t stamp = v.GetTransform().WorldStamp(); !s.seen || stamp != s.worldStamp) {
+  Watch& w = watch_[static_cast<std::size_t>(index)];
+  if (const std::uint64_t stamp = v.GetTransform().WorldStamp(); !s.seen || stamp != w.worldStamp) {
     moved = RefreshChain(s, memo, parentsChanged);
-    s.worldStamp = stamp;
+    w.worldStamp = stamp;
   }
   if (parentsChanged) s.body = v.AttachedBody();
   s.moving = s.body && s.body->IsActiveAndEnabled();
@@ -327,7 +353,7 @@ void PhysicsWorld::UpdateSlot(int index, Memo& memo) {
     if (s.valid) moving_.push_back(index);
     return;
   }
-  if (s.inGrid && !moved && v.center == s.center && v.size == s.size) return;
+  if (s.inGrid && !moved && v.center == w.center && v.size == w.size && v.isTrigger == w.filedAsTrigger) return;
   Unlink(s);
   MakeBox(s);
   if (s.valid) Insert(index);
@@ -344,99 +370,226 @@ void PhysicsWorld::Insert(int index) {
   const long long cells = static_cast<long long>(s.cx1 - s.cx0 + 1) * (s.cz1 - s.cz0 + 1);
   s.inGrid = true;
   s.large = cells > kMaxCellsPerVolume;
+  const bool trigger = watch_[static_cast<std::size_t>(index)].filedAsTrigger = s.volume->isTrigger;
+  const Entry entry{s.lo, s.hi, index, trigger};
   if (s.large) {
-    large_.push_back(index);
+    large_.Add(index, entry);
     return;
   }
   for (int cx = s.cx0; cx <= s.cx1; ++cx)
-    for (int cz = s.cz0; cz <= s.cz1; ++cz) {
-      std::vector<int>& cell = Cell(CellKey(cx, cz));
-      // A cell that fills up gets room to spare, for the cars that drive through it later.
-      if (cell.size() + kCellSlack >= cell.capacity()) cell.reserve(2 * cell.size() + kCellRoom);
-      cell.push_back(index);
-    }
+    for (int cz = s.cz0; cz <= s.cz1; ++cz) Cell(cx, cz).Add(index, entry);
 }
 
-std::vector<int>& PhysicsWorld::Cell(std::uint64_t key) {
+void PhysicsWorld::Filed::Add(int slot, const Entry& entry) {
+  // A list that fills up gets room to spare, for what moves into the cell later.
+  if (filed.size() + kCellSlack >= filed.capacity()) Reserve(2 * filed.size() + kCellRoom);
+  filed.push_back(slot);
+  entries.push_back(entry);
+  if (!entry.trigger) return;
+  std::swap(entries[triggers], entries.back());  // in place of the first solid
+  ++triggers;
+}
+
+void PhysicsWorld::Filed::Drop(int slot) {
+  if (auto it = std::find(filed.begin(), filed.end(), slot); it != filed.end()) {
+    *it = filed.back();
+    filed.pop_back();
+  }
+  auto it = std::find_if(entries.begin(), entries.end(), [slot](const Entry& e) { return e.slot == slot; });
+  if (it == entries.end()) return;
+  if (it->trigger) {  // the last trigger fills its place, the last entry that one's
+    *it = entries[triggers - 1];
+    entries[triggers - 1] = entries.back();
+    --triggers;
+  } else {
+    *it = entries.back();
+  }
+  entries.pop_back();
+}
+
+PhysicsWorld::Filed& PhysicsWorld::Cell(int cx, int cz) {
+  const std::uint64_t key = CellKey(cx, cz);
   if (auto it = cells_.find(key); it != cells_.end()) return it->second;
-  if (spareCells_.empty()) return cells_[key];
-  auto node = std::move(spareCells_.back());
-  spareCells_.pop_back();
-  node.key() = key;
-  return cells_.insert(std::move(node)).position->second;
+  Filed* cell;
+  if (spareCells_.empty()) {
+    cell = &cells_[key];
+  } else {
+    auto node = std::move(spareCells_.back());
+    spareCells_.pop_back();
+    node.key() = key;
+    cell = &cells_.insert(std::move(node)).position->second;  // a node keeps its place in memory
+  }
+  cell->Reserve(kCellRoom);
+  Index(cx, cz, cell);
+  return *cell;
+}
+
+void PhysicsWorld::Index(int cx, int cz, Filed* cell) {
+  if (!Near(cx, cz)) {
+    if (cell)
+      ++farCells_;
+    else
+      --farCells_;
+    return;
+  }
+  if (cx < nearX0_ || cx >= nearX0_ + nearColumns_ || cz < nearZ0_ || cz >= nearZ0_ + nearRows_) {
+    assert(cell);  // every near cell lies inside the index
+    // Grown while the level is filed, and by a margin, so that play seldom grows it.
+    const bool empty = nearColumns_ == 0;
+    // Half again as large each time: a level filed cell by cell rebuilds it a few times only.
+    const int mx = kNearMargin + nearColumns_ / 2, mz = kNearMargin + nearRows_ / 2;
+    const int x0 = std::max(-kNearCells, std::min(empty ? cx : nearX0_, cx - mx));
+    const int z0 = std::max(-kNearCells, std::min(empty ? cz : nearZ0_, cz - mz));
+    const int x1 = std::min(kNearCells, std::max(empty ? cx + 1 : nearX0_ + nearColumns_, cx + mx + 1));
+    const int z1 = std::min(kNearCells, std::max(empty ? cz + 1 : nearZ0_ + nearRows_, cz + mz + 1));
+    const std::size_t rows = static_cast<std::size_t>(z1 - z0);
+    auto moved = [&](std::size_t place) {  // the same cell's place in the grown index
+      const std::size_t x = place / static_cast<std::size_t>(nearRows_),
+                        z = place % static_cast<std::size_t>(nearRows_);
+      return (x + static_cast<std::size_t>(nearX0_ - x0)) * rows + z + static_cast<std::size_t>(nearZ0_ - z0);
+    };
+    std::vector<Filed*> grown(static_cast<std::size_t>(x1 - x0) * rows, nullptr);
+    std::vector<int> heads(grown.size(), -1);
+    for (std::size_t place = 0; place < near_.size(); ++place) {
+      grown[moved(place)] = near_[place];
+      heads[moved(place)] = movingHeads_[place];
+    }
+    for (int& place : movingHeadsSet_) place = static_cast<int>(moved(static_cast<std::size_t>(place)));
+    near_ = std::move(grown);
+    movingHeads_ = std::move(heads);
+    nearX0_ = x0, nearZ0_ = z0, nearColumns_ = x1 - x0, nearRows_ = z1 - z0;
+  }
+  near_[static_cast<std::size_t>(cx - nearX0_) * static_cast<std::size_t>(nearRows_) +
+        static_cast<std::size_t>(cz - nearZ0_)] = cell;
+}
+
+inline const PhysicsWorld::Filed* PhysicsWorld::CellAt(int cx, int cz) const {
+  const int x = cx - nearX0_, z = cz - nearZ0_;
+  if (x >= 0 && x < nearColumns_ && z >= 0 && z < nearRows_)
+    return near_[static_cast<std::size_t>(x) * static_cast<std::size_t>(nearRows_) + static_cast<std::size_t>(z)];
+  if (farCells_ == 0 || Near(cx, cz)) return nullptr;
+  auto it = cells_.find(CellKey(cx, cz));
+  return it == cells_.end() ? nullptr : &it->second;
 }
 
 void PhysicsWorld::Unlink(Slot& s) {
   if (!s.inGrid) return;
   s.inGrid = false;
   const int index = static_cast<int>(&s - slots_.data());
-  auto drop = [index](std::vector<int>& list) {
-    auto it = std::find(list.begin(), list.end(), index);
-    if (it == list.end()) return;
-    *it = list.back();
-    list.pop_back();
-  };
   if (s.large) {
-    drop(large_);
+    large_.Drop(index);
     return;
   }
   for (int cx = s.cx0; cx <= s.cx1; ++cx)
     for (int cz = s.cz0; cz <= s.cz1; ++cz)
       if (auto it = cells_.find(CellKey(cx, cz)); it != cells_.end()) {
-        drop(it->second);
-        if (it->second.empty() && spareCells_.size() < spareCells_.capacity())
+        it->second.Drop(index);
+        if (it->second.filed.empty() && spareCells_.size() < spareCells_.capacity()) {
+          Index(cx, cz, nullptr);
           spareCells_.push_back(cells_.extract(it));
+        }
       }
 }
 
-// Visits each grid volume whose cells meet the bounds, once.
+// In the order a walk over the cells first meets each volume: the large ones, then by
+// column and row.
 template <class F>
-void PhysicsWorld::Query(Vec3 lo, Vec3 hi, F&& visit) const {
-  ++queryStamp_;
-  auto once = [&](int index) {
-    const Slot& s = slots_[static_cast<std::size_t>(index)];
-    if (s.stamp == queryStamp_) return;
-    s.stamp = queryStamp_;
-    if (BoundsOverlap(lo, hi, s.lo, s.hi)) visit(index);
-  };
-  for (int index : large_) once(index);
+void PhysicsWorld::Query(Vec3 lo, Vec3 hi, Among among, F&& visit) const {
+  for (const Entry& e : large_.Of(among))
+    if (BoundsOverlap(lo, hi, e.lo, e.hi)) visit(e.slot);
   const int cx0 = CellOf(lo.x), cz0 = CellOf(lo.z), cx1 = CellOf(hi.x), cz1 = CellOf(hi.z);
   const long long cells = static_cast<long long>(cx1 - cx0 + 1) * (cz1 - cz0 + 1);
   if (cells > static_cast<long long>(slots_.size())) {  // a huge query: every volume is cheaper
-    for (std::size_t i = 0; i < slots_.size(); ++i)
-      if (slots_[i].inGrid) once(static_cast<int>(i));
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      const Slot& s = slots_[i];
+      const bool trigger = watch_[i].filedAsTrigger;
+      if (!s.inGrid || s.large || (among == Among::Solids && trigger) || (among == Among::Triggers && !trigger))
+        continue;
+      if (BoundsOverlap(lo, hi, s.lo, s.hi)) visit(static_cast<int>(i));
+    }
     return;
   }
   for (int cx = cx0; cx <= cx1; ++cx)
     for (int cz = cz0; cz <= cz1; ++cz) {
-      auto it = cells_.find(CellKey(cx, cz));
-      if (it == cells_.end()) continue;
-      for (int index : it->second) once(index);
+      const Filed* cell = CellAt(cx, cz);
+      if (!cell) continue;
+      // Listed here and in the query's first column and row, or in its own first cell.
+      for (const Entry& e : cell->Of(among))
+        if ((cx == cx0 || CellOf(e.lo.x) == cx) && (cz == cz0 || CellOf(e.lo.z) == cz) &&
+            BoundsOverlap(lo, hi, e.lo, e.hi))
+          visit(e.slot);
+    }
+}
+
+template <class F>
+void PhysicsWorld::QueryAsFiled(Vec3 lo, Vec3 hi, F&& visit) const {
+  auto meets = [&](int index) {
+    const Slot& s = slots_[static_cast<std::size_t>(index)];
+    return BoundsOverlap(lo, hi, s.lo, s.hi);
+  };
+  for (int index : large_.filed)
+    if (meets(index)) visit(index);
+  const int cx0 = CellOf(lo.x), cz0 = CellOf(lo.z), cx1 = CellOf(hi.x), cz1 = CellOf(hi.z);
+  const long long cells = static_cast<long long>(cx1 - cx0 + 1) * (cz1 - cz0 + 1);
+  if (cells > static_cast<long long>(slots_.size())) {  // a huge query: every volume is cheaper
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i].inGrid && !slots_[i].large && meets(static_cast<int>(i))) visit(static_cast<int>(i));
+    return;
+  }
+  for (int cx = cx0; cx <= cx1; ++cx)
+    for (int cz = cz0; cz <= cz1; ++cz) {
+      const Filed* cell = CellAt(cx, cz);
+      if (!cell) continue;
+      for (int index : cell->filed) {
+        const Slot& s = slots_[static_cast<std::size_t>(index)];
+        if (std::max(s.cx0, cx0) == cx && std::max(s.cz0, cz0) == cz && meets(index)) visit(index);
+      }
     }
 }
 
 void PhysicsWorld::SortMoving() {
-  movingCells_.clear();
+  for (int place : movingHeadsSet_) movingHeads_[static_cast<std::size_t>(place)] = -1;
+  movingHeadsSet_.clear();
+  movingLinks_.clear();
+  movingSmall_.clear();
+  movingOutside_.clear();
   movingLarge_.clear();
+  movingEntries_ = 0;
   for (std::size_t i = 0; i < moving_.size(); ++i) {
-    Slot& s = slots_[static_cast<std::size_t>(moving_[i])];
+    const int index = moving_[i];
+    Slot& s = slots_[static_cast<std::size_t>(index)];
     s.order = static_cast<int>(i);
-    const int cx0 = CellOf(s.lo.x), cz0 = CellOf(s.lo.z), cx1 = CellOf(s.hi.x), cz1 = CellOf(s.hi.z);
-    s.mx0 = cx0, s.mz0 = cz0, s.mx1 = cx1, s.mz1 = cz1;
-    s.movingLarge = static_cast<long long>(cx1 - cx0 + 1) * (cz1 - cz0 + 1) > kMaxCellsPerVolume;
+    const CellSpan span = CellsOf(s.lo, s.hi);
+    s.mx0 = span.x0, s.mz0 = span.z0, s.mx1 = span.x1, s.mz1 = span.z1;
+    s.movingLarge = span.Count() > kMaxCellsPerVolume;
     if (s.movingLarge) {
-      movingLarge_.push_back(moving_[i]);
+      movingLarge_.push_back(index);
       continue;
     }
-    for (int cx = cx0; cx <= cx1; ++cx)
-      for (int cz = cz0; cz <= cz1; ++cz) movingCells_.push_back({CellKey(cx, cz), moving_[i]});
+    movingSmall_.push_back(index);
+    movingEntries_ += static_cast<std::size_t>(span.Count());
+    if (span.x0 < nearX0_ || span.x1 >= nearX0_ + nearColumns_ || span.z0 < nearZ0_ || span.z1 >= nearZ0_ + nearRows_) {
+      movingOutside_.push_back(index);
+      continue;
+    }
+    for (int cx = span.x0; cx <= span.x1; ++cx)
+      for (int cz = span.z0; cz <= span.z1; ++cz) {
+        const std::size_t place = static_cast<std::size_t>(cx - nearX0_) * static_cast<std::size_t>(nearRows_) +
+                                  static_cast<std::size_t>(cz - nearZ0_);
+        int& head = movingHeads_[place];
+        if (head < 0) movingHeadsSet_.push_back(static_cast<int>(place));
+        movingLinks_.push_back({index, head});
+        head = static_cast<int>(movingLinks_.size() - 1);
+      }
   }
-  std::sort(movingCells_.begin(), movingCells_.end(),
-            [](const MovingCell& a, const MovingCell& b) { return a.key < b.key; });
+}
+
+PhysicsWorld::CellSpan PhysicsWorld::CellsOf(Vec3 lo, Vec3 hi) {
+  return {CellOf(lo.x), CellOf(lo.z), CellOf(hi.x), CellOf(hi.z)};
 }
 
 template <class F>
-void PhysicsWorld::QueryMoving(Vec3 lo, Vec3 hi, F&& visit) const {
+void PhysicsWorld::QueryMoving(CellSpan span, F&& visit) const {
   ++queryStamp_;
   auto once = [&](int index) {
     const Slot& s = slots_[static_cast<std::size_t>(index)];
@@ -445,26 +598,19 @@ void PhysicsWorld::QueryMoving(Vec3 lo, Vec3 hi, F&& visit) const {
     visit(index);
   };
   for (int index : movingLarge_) once(index);
-  const int cx0 = CellOf(lo.x), cz0 = CellOf(lo.z), cx1 = CellOf(hi.x), cz1 = CellOf(hi.z);
-  const long long cells = static_cast<long long>(cx1 - cx0 + 1) * (cz1 - cz0 + 1);
-  if (cells > static_cast<long long>(movingCells_.size())) {  // a huge query: every volume is cheaper
-    for (const MovingCell& c : movingCells_) once(c.slot);
+  if (span.Count() > static_cast<long long>(movingEntries_)) {  // a huge query: every volume is cheaper
+    for (int index : movingSmall_) once(index);
     return;
   }
-  // The keys of one column's cells follow one another, but for the jump where z turns
-  // positive: one search per column and sign.
-  auto byKey = [](const MovingCell& c, std::uint64_t key) { return c.key < key; };
-  auto run = [&](int cx, int from, int to) {
-    if (from > to) return;
-    const std::uint64_t last = CellKey(cx, to);
-    for (auto it = std::lower_bound(movingCells_.begin(), movingCells_.end(), CellKey(cx, from), byKey);
-         it != movingCells_.end() && it->key <= last; ++it)
-      once(it->slot);
-  };
-  for (int cx = cx0; cx <= cx1; ++cx) {
-    run(cx, cz0, std::min(cz1, -1));
-    run(cx, std::max(cz0, 0), cz1);
-  }
+  for (int index : movingOutside_) once(index);
+  const int x0 = std::max(span.x0 - nearX0_, 0), x1 = std::min(span.x1 - nearX0_, nearColumns_ - 1);
+  const int z0 = std::max(span.z0 - nearZ0_, 0), z1 = std::min(span.z1 - nearZ0_, nearRows_ - 1);
+  for (int x = x0; x <= x1; ++x)
+    for (int z = z0; z <= z1; ++z)
+      for (int link = movingHeads_[static_cast<std::size_t>(x) * static_cast<std::size_t>(nearRows_) +
+                                   static_cast<std::size_t>(z)];
+           link >= 0; link = movingLinks_[static_cast<std::size_t>(link)].next)
+        once(movingLinks_[static_cast<std::size_t>(link)].slot);
 }
 
 // --- contacts -----------------------------------------------------------------------------
@@ -511,7 +657,7 @@ void PhysicsWorld::Resolve() {
     bool pushed = false;
     for (std::size_t i : dynamicSolids_) {
       Slot& A = slots_[static_cast<std::size_t>(moving_[i])];
-      Query(A.lo, A.hi, [&](int b) {
+      QueryAsFiled(A.lo, A.hi, [&](int b) {
         const Slot& B = slots_[static_cast<std::size_t>(b)];
         if (B.volume->isTrigger || !B.volume->IsActiveAndEnabled() || !Overlaps(A.box, B.box)) return;
         const Vec3 push = GroundPushOut(A.box, B.box);
@@ -591,7 +737,9 @@ void PhysicsWorld::FindPairs() {
   const Vec3 skin{kContactSkin, kContactSkin, kContactSkin};
   for (int a : moving_) {
     const Slot& A = slots_[static_cast<std::size_t>(a)];
-    Query(A.lo - skin, A.hi + skin, [&](int b) { Consider(a, b); });
+    // A kinematic solid pairs with no solid of the grid.
+    const Among among = !A.volume->isTrigger && A.body->isKinematic ? Among::Triggers : Among::All;
+    Query(A.lo - skin, A.hi + skin, among, [&](int b) { Consider(a, b); });
   }
   // A kinematic solid pairs only with triggers and dynamic solids, which are few: those it
   // looks at directly, without a walk over the cells.
@@ -612,7 +760,7 @@ void PhysicsWorld::FindPairs() {
       }
       continue;
     }
-    QueryMoving(lo, hi, [&](int b) {
+    QueryMoving(CellsOf(lo, hi), [&](int b) {
       const Slot& B = slots_[static_cast<std::size_t>(b)];
       if (B.order > A.order && BoundsOverlap(lo, hi, B.lo, B.hi)) Consider(a, b);
     });
@@ -731,7 +879,7 @@ void PhysicsWorld::Raycast(std::span<const Vec3> origins, Vec3 direction, float 
   assert(hits.size() >= origins.size());
   for (std::optional<RayHit>& hit : hits) hit.reset();
   const Vec3 dir = Normalized(direction);
-  if (Length(dir) == 0 || !(maxDistance > 0)) return;
+  if ((dir.x == 0 && dir.y == 0 && dir.z == 0) || !(maxDistance > 0)) return;  // Normalized gives 0 or unit length
   maxDistance = std::min(maxDistance, 1.0e6f);
   for (std::size_t first = 0; first < origins.size(); first += kRaysAtOnce) {
     const std::size_t count = std::min(kRaysAtOnce, origins.size() - first);
@@ -745,8 +893,8 @@ void PhysicsWorld::CastTogether(std::span<const Vec3> origins, Vec3 dir, float m
                                 std::span<std::optional<RayHit>> hits) const {
   struct Ray {
     Vec3 origin, lo, hi;
-    int cx0, cz0, cx1, cz1;  // the cells its walk over bodies' volumes covers
-    bool everyBody;          // that walk would have looked at every one
+    CellSpan cells;  // that its walk over bodies' volumes covers
+    bool everyBody;  // that walk would have looked at every one
     std::uint64_t bestSerial;
   };
   std::array<Ray, kRaysAtOnce> rays;
@@ -756,6 +904,7 @@ void PhysicsWorld::CastTogether(std::span<const Vec3> origins, Vec3 dir, float m
   // bodies reach a little further.
   const Vec3 margin{0.01f, 0.01f, 0.01f};
   Vec3 lo, hi;
+  CellSpan bodyCells;  // all the rays' (the cells of the bounds of all their bounds)
   for (std::size_t i = 0; i < origins.size(); ++i) {
     const Vec3 origin = origins[i];
     if (!Finite(origin)) continue;
@@ -764,11 +913,13 @@ void PhysicsWorld::CastTogether(std::span<const Vec3> origins, Vec3 dir, float m
     r.origin = origin;
     r.lo = {std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)};
     r.hi = {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)};
-    const Vec3 mlo = r.lo - margin, mhi = r.hi + margin;
-    r.cx0 = CellOf(mlo.x), r.cz0 = CellOf(mlo.z), r.cx1 = CellOf(mhi.x), r.cz1 = CellOf(mhi.z);
-    r.everyBody =
-        static_cast<long long>(r.cx1 - r.cx0 + 1) * (r.cz1 - r.cz0 + 1) > static_cast<long long>(movingCells_.size());
+    r.cells = CellsOf(r.lo - margin, r.hi + margin);
+    r.everyBody = r.cells.Count() > static_cast<long long>(movingEntries_);
     r.bestSerial = 0;
+    const CellSpan& c = r.cells;
+    bodyCells = count == 0 ? c
+                           : CellSpan{std::min(bodyCells.x0, c.x0), std::min(bodyCells.z0, c.z0),
+                                      std::max(bodyCells.x1, c.x1), std::max(bodyCells.z1, c.z1)};
     lo = count == 0 ? r.lo : Vec3{std::min(lo.x, r.lo.x), std::min(lo.y, r.lo.y), std::min(lo.z, r.lo.z)};
     hi = count == 0 ? r.hi : Vec3{std::max(hi.x, r.hi.x), std::max(hi.y, r.hi.y), std::max(hi.z, r.hi.z)};
     hitOf[count++] = i;
@@ -790,18 +941,19 @@ void PhysicsWorld::CastTogether(std::span<const Vec3> origins, Vec3 dir, float m
     if (s.volume->isTrigger && !filter.hitTriggers) return false;
     return s.volume->IsActiveAndEnabled();
   };
-  Query(lo, hi, [&](int index) {
+  Query(lo, hi, filter.hitTriggers ? Among::All : Among::Solids, [&](int index) {
     const Slot& s = slots_[static_cast<std::size_t>(index)];
     if (!candidate(s)) return;
     for (std::size_t k = 0; k < count; ++k)
       if (BoundsOverlap(rays[k].lo, rays[k].hi, s.lo, s.hi)) test(s, k);
   });
-  QueryMoving(lo - margin, hi + margin, [&](int index) {
+  QueryMoving(bodyCells, [&](int index) {
     const Slot& s = slots_[static_cast<std::size_t>(index)];
     if (!candidate(s)) return;
     for (std::size_t k = 0; k < count; ++k) {
       const Ray& r = rays[k];
-      if (s.movingLarge || r.everyBody || (s.mx0 <= r.cx1 && r.cx0 <= s.mx1 && s.mz0 <= r.cz1 && r.cz0 <= s.mz1))
+      const CellSpan& c = r.cells;
+      if (s.movingLarge || r.everyBody || (s.mx0 <= c.x1 && c.x0 <= s.mx1 && s.mz0 <= c.z1 && c.z0 <= s.mz1))
         test(s, k);
     }
   });

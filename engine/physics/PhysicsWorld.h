@@ -29,13 +29,16 @@
 // when either volume was disabled, deactivated or destroyed earlier in the delivery, and a
 // volume moved by a handler is seen at its new place in the next step.
 //
-// Broad phase: volumes without a live body sit in a uniform grid on the ground plane. Each
-// step only looks at the world stamp of their object; for the few whose stamp changed it
+// Broad phase: volumes without a live body sit in a uniform grid on the ground plane, each
+// cell listing its volumes' bounds and kind (trigger or solid); the cells near the middle of
+// the world are found by column and row in a flat index, those farther out by hashing. Each
+// step reads a packed list of what every such volume was filed from (its object's world
+// stamp, its box fields and kind) and looks closer only at those where one changed: it
 // compares their object's (and, once per group of siblings, their ancestors') local pose and
-// their box fields with the last step's, and re-inserts those that moved;
-// volumes of bodies are compared with the grid cells they cover. After the contacts are
-// resolved, the volumes of bodies are sorted into cells of their own, so that they find each
-// other, and rays and queries find them, without looking at every one. A steady step does not
+// re-files those that moved. Volumes of bodies are compared with the grid cells they cover (a
+// kinematic body's solids with the triggers alone). After the contacts are resolved, the
+// volumes of bodies are chained by cell over the flat index, so that they find each other,
+// and rays and queries find them, without looking at every one. A steady step does not
 // allocate.
 #include <cstdint>
 #include <functional>
@@ -116,16 +119,13 @@ private:
   static_assert(sizeof(Link) == sizeof(std::uintptr_t) + 10 * sizeof(float));
   struct Slot {
     // Looked at every step: kept together at the front.
-    BoxVolume* volume = nullptr;           // null: a free slot
-    const Transform* transform = nullptr;  // the volume's object's
-    PhysicsBody* body = nullptr;           // the nearest body, live or not
-    Link self;                             // the volume's own object as last seen
-    const SceneObject* parent = nullptr;   // the first of ancestors, as last seen
-    Vec3 center, size;                     // the volume's fields when box was made
-    std::uint64_t worldStamp = 0;          // the object's world stamp when self was filled in
-    bool seen = false;                     // self, parent and ancestors have been filled in
-    bool valid = false;                    // box is made and finite
-    bool moving = false;                   // has a live body this step
+    BoxVolume* volume = nullptr;          // null: a free slot
+    PhysicsBody* body = nullptr;          // the nearest body, live or not
+    Link self;                            // the volume's own object as last seen
+    const SceneObject* parent = nullptr;  // the first of ancestors, as last seen
+    bool seen = false;                    // self, parent and ancestors have been filled in
+    bool valid = false;                   // box is made and finite
+    bool moving = false;                  // has a live body this step
     bool inGrid = false;
     bool large = false;               // in large_ instead of cells
     bool warned = false;              // a non-finite box has been reported
@@ -135,9 +135,47 @@ private:
     Obb box;
     Vec3 lo, hi;                               // world-aligned bounds of box
     int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // grid cells, while in the grid
-    int mx0 = 0, mz0 = 0, mx1 = -1, mz1 = -1;  // cells in movingCells_, while moving
+    int mx0 = 0, mz0 = 0, mx1 = -1, mz1 = -1;  // cells it is listed in, while moving
     bool movingLarge = false;                  // in movingLarge_ instead
     std::vector<Link> ancestors;               // parent first
+  };
+  // A grid volume as its cells list it: a query tests the kind and the bounds without
+  // reading the slot, and reports the volume in the first cell that both cover, so it needs
+  // no mark either.
+  struct Entry {
+    Vec3 lo, hi;
+    int slot = -1;
+    bool trigger = false;
+  };
+  // What a query looks for: a kinematic car pairs only with triggers, and most rays pass
+  // through triggers.
+  enum class Among : std::uint8_t { All, Solids, Triggers };
+  // A cell's volumes: their slots in the order they were filed (solids are pushed out of in
+  // this order), and their bounds with the triggers first.
+  struct Filed {
+    std::vector<int> filed;
+    std::vector<Entry> entries;
+    std::size_t triggers = 0;
+    void Reserve(std::size_t room) {
+      filed.reserve(room);
+      entries.reserve(room);
+    }
+    std::span<const Entry> Of(Among among) const {
+      const std::span<const Entry> all(entries);
+      return among == Among::All ? all : among == Among::Triggers ? all.first(triggers) : all.subspan(triggers);
+    }
+    void Add(int slot, const Entry& entry);
+    void Drop(int slot);
+  };
+  // What each step reads of every volume to know that it stayed put, kept apart from the
+  // slots: most of the city is looked at through these alone.
+  struct Watch {
+    const BoxVolume* volume = nullptr;  // null: a free slot
+    const Transform* transform = nullptr;
+    std::uint64_t worldStamp = 0;  // the object's world stamp when its line was last looked at
+    Vec3 center, size;             // the volume's fields when its box was made
+    bool filedAsTrigger = false;   // which of a cell's kind lists it is in, while in the grid
+    bool still = false;            // filed in the grid, with no body, its line seen
   };
   enum class Kind : std::uint8_t { Trigger, Contact };
   struct Pair {
@@ -163,20 +201,37 @@ private:
   void UpdateSlot(int index, Memo& memo);
   // A grid volume that nothing moved, resized or destroyed since the last step: most of the
   // city, looked at without a call.
-  static bool StaysPut(const Slot& slot);
+  static bool StaysPut(const Watch& watch);
   static Link LinkOf(const SceneObject& object);
   bool RefreshChain(Slot& slot, Memo& memo, bool& parentsChanged);
   void MakeBox(Slot& slot);
   void Restock();
   void Insert(int index);
-  std::vector<int>& Cell(std::uint64_t key);  // made (or taken from the spares) when missing
+  Filed& Cell(int cx, int cz);  // made (or taken from the spares) when missing
+  static bool Near(int cx, int cz) {
+    return cx >= -kNearCells && cx < kNearCells && cz >= -kNearCells && cz < kNearCells;
+  }
+  // The cell's lists, if it has any.
+  const Filed* CellAt(int cx, int cz) const;
+  void Index(int cx, int cz, Filed* cell);
   void Unlink(Slot& slot);
+  // The grid cells that bounds on the ground plane cover, first and last column and row.
+  struct CellSpan {
+    int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+    long long Count() const { return static_cast<long long>(x1 - x0 + 1) * (z1 - z0 + 1); }
+  };
+  static CellSpan CellsOf(Vec3 lo, Vec3 hi);
+  // Visits each grid volume of the kind whose bounds meet these, once.
   template <class F>
-  void Query(Vec3 lo, Vec3 hi, F&& visit) const;
+  void Query(Vec3 lo, Vec3 hi, Among among, F&& visit) const;
+  // The same for every kind, in the order a walk over the cells and their volumes as filed
+  // first meets each.
+  template <class F>
+  void QueryAsFiled(Vec3 lo, Vec3 hi, F&& visit) const;
   void SortMoving();
   // Visits each volume of a live body whose cells meet the bounds, once.
   template <class F>
-  void QueryMoving(Vec3 lo, Vec3 hi, F&& visit) const;
+  void QueryMoving(CellSpan cells, F&& visit) const;
   void Resolve();
   // Moves a body out of a contact; with stopInto its velocity into the contact is removed.
   void MoveBody(PhysicsBody& body, Vec3 delta, bool stopInto = true);
@@ -197,20 +252,35 @@ private:
   std::vector<std::function<void(float)>> stepHooks_;
   std::vector<PhysicsBody*> bodies_;
   std::vector<Slot> slots_;
+  std::vector<Watch> watch_;  // by slot
   std::vector<int> freeSlots_;
   std::vector<int> moving_;                          // slots with a live body, this step
   std::vector<std::size_t> solids_, dynamicSolids_;  // places in moving_, for Resolve
   std::vector<std::size_t> pairing_;                 // places in moving_, for FindPairs
-  struct MovingCell {
-    std::uint64_t key = 0;
+  // This step's volumes of bodies by cell, over the flat index's ground: a chain of links
+  // from each cell's head. Volumes that reach beyond that ground are looked at by every query.
+  struct MovingLink {
     int slot = -1;
+    int next = -1;
   };
-  std::vector<MovingCell> movingCells_;  // by key: the cells each volume in moving_ covers
-  std::vector<int> movingLarge_;         // volumes in moving_ too large for cells
-  using Cells = std::unordered_map<std::uint64_t, std::vector<int>>;
+  std::vector<MovingLink> movingLinks_;
+  std::vector<int> movingHeads_;     // by place in near_: the first link, or -1
+  std::vector<int> movingHeadsSet_;  // places in movingHeads_ set this step
+  std::vector<int> movingSmall_;     // volumes in moving_ filed by cell, inside the index or not
+  std::vector<int> movingOutside_;   // those of them that reach beyond it
+  std::vector<int> movingLarge_;     // volumes in moving_ too large for cells
+  std::size_t movingEntries_ = 0;    // cells that the volumes in movingSmall_ cover, together
+  using Cells = std::unordered_map<std::uint64_t, Filed>;
   Cells cells_;
   std::vector<Cells::node_type> spareCells_;  // emptied cells, kept for reuse
-  std::vector<int> large_;
+  Filed large_;
+  // The grid's cells near the middle of the world, by column and row over the ground they
+  // have covered so far, found without hashing; cells farther out are in cells_ alone.
+  static constexpr int kNearCells = 512;  // each way from the origin
+  static constexpr int kNearMargin = 8;   // cells the index grows by beyond a new cell
+  std::vector<Filed*> near_;
+  int nearX0_ = 0, nearZ0_ = 0, nearColumns_ = 0, nearRows_ = 0;
+  std::size_t farCells_ = 0;
   std::vector<Pair> pairs_;  // current, sorted by (lo, hi)
   std::vector<Pair> found_;
   std::vector<Event> events_;

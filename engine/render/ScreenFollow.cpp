@@ -1,6 +1,7 @@
 #include "engine/render/ScreenFollow.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/content/MeshFile.h"
 #include "engine/core/Runtime.h"
@@ -20,12 +21,22 @@ const Camera* CameraFor(const ScreenFollow& follow) {
   return tagged ? tagged->Get<Camera>() : nullptr;
 }
 
-struct ScreenBox {
-  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-};
+// Bitwise, so that a value set again keeps the box while -0 and +0 or two NaNs still count as a change.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
-// Grows `box` by the screen corners of the active meshes at and below `o`.
-void AddMeshes(const SceneObject& o, const Camera& cam, int width, int height, ScreenBox& box) {
+bool SameRect(const std::optional<Rect>& a, const std::optional<Rect>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || (SameBits(a->x, b->x) && SameBits(a->y, b->y) && SameBits(a->width, b->width) &&
+                SameBits(a->height, b->height));
+}
+
+}  // namespace
+
+// Lists the active meshes at and below `o` that count for the box.
+void ScreenFollow::AddMeshes(const SceneObject& o, std::vector<MeshKey>& out) {
   if (!o.ActiveInHierarchy()) return;
   // A run without a window reads a model's parts, and so its bounds, on first use; a model
   // that cannot be read adds nothing to the box.
@@ -33,27 +44,60 @@ void AddMeshes(const SceneObject& o, const Camera& cam, int width, int height, S
     // A model's own bounds; a primitive is a unit shape about its centre.
     const Vec3 lo = r->mesh ? r->mesh->boundsMin : Vec3{-0.5f, -0.5f, -0.5f};
     const Vec3 hi = r->mesh ? r->mesh->boundsMax : Vec3{0.5f, 0.5f, 0.5f};
-    for (int c = 0; c < 8; ++c) {
-      const Vec3 corner{(c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z};
-      const auto p = cam.WorldToScreen(o.GetTransform().TransformPoint(corner), width, height);
-      if (!p) continue;
-      box.x0 = std::min(box.x0, p->x), box.y0 = std::min(box.y0, p->y);
-      box.x1 = std::max(box.x1, p->x), box.y1 = std::max(box.y1, p->y);
-    }
+    out.push_back({&o, o.Serial(), o.GetTransform().WorldStamp(), lo, hi});
   }
-  for (std::size_t i = 0; i < o.ChildCount(); ++i) AddMeshes(o.Child(i), cam, width, height, box);
+  for (std::size_t i = 0; i < o.ChildCount(); ++i) AddMeshes(o.Child(i), out);
 }
 
-}  // namespace
+bool ScreenFollow::Same(const ViewKey& a, const ViewKey& b) {
+  return a.serial == b.serial && a.stamp == b.stamp && a.width == b.width && a.height == b.height &&
+         SameRect(a.viewport, b.viewport) && SameBits(a.fieldOfView, b.fieldOfView) &&
+         SameBits(a.nearClipPlane, b.nearClipPlane) && SameBits(a.aspect, b.aspect) && a.mirrored == b.mirrored;
+}
+
+bool ScreenFollow::Same(const std::vector<MeshKey>& a, const std::vector<MeshKey>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].serial != b[i].serial || a[i].stamp != b[i].stamp || !SameBits(a[i].lo, b[i].lo) ||
+        !SameBits(a[i].hi, b[i].hi))
+      return false;
+  return true;
+}
 
 std::optional<Rect> ScreenFollow::TargetBox() const {
   const Camera* cam = CameraFor(*this);
   if (!target || !cam || !target->ActiveInHierarchy()) return std::nullopt;
   const UiSystem& ui = UiSystem::Of(GetRuntime());
-  ScreenBox box;
-  AddMeshes(*target, *cam, ui.ScreenWidth(), ui.ScreenHeight(), box);
-  if (box.x0 > box.x1) return std::nullopt;
-  return Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+  const int width = ui.ScreenWidth(), height = ui.ScreenHeight();
+  const ViewKey view{cam->Object().Serial(),
+                     cam->Object().GetTransform().WorldStamp(),
+                     width,
+                     height,
+                     cam->ViewportOn(width, height),
+                     cam->fieldOfView,
+                     cam->nearClipPlane,
+                     cam->Aspect(static_cast<float>(width), static_cast<float>(height)),
+                     cam->mirrored};
+  walked_.clear();
+  AddMeshes(*target, walked_);
+  if (hasBox_ && Same(view, view_) && Same(walked_, meshes_)) return box_;
+
+  // The screen corners of every mesh's bounds.
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const MeshKey& m : walked_) {
+    for (int c = 0; c < 8; ++c) {
+      const Vec3 corner{(c & 1) ? m.hi.x : m.lo.x, (c & 2) ? m.hi.y : m.lo.y, (c & 4) ? m.hi.z : m.lo.z};
+      const auto p = cam->WorldToScreen(m.object->GetTransform().TransformPoint(corner), width, height);
+      if (!p) continue;
+      x0 = std::min(x0, p->x), y0 = std::min(y0, p->y);
+      x1 = std::max(x1, p->x), y1 = std::max(y1, p->y);
+    }
+  }
+  box_ = x0 > x1 ? std::nullopt : std::optional<Rect>(Rect{x0, y0, x1 - x0, y1 - y0});
+  view_ = view;
+  std::swap(meshes_, walked_);
+  hasBox_ = true;
+  return box_;
 }
 
 void ScreenFollow::LateUpdate() {

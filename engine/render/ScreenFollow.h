@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
@@ -30,13 +32,38 @@ public:
   void LateUpdate() override;
 
   // The screen box, in pixels, of the target's active meshes through the camera; none when it
-  // shows nothing in front of it.
+  // shows nothing in front of it. Worked out again only when the camera, the screen's size or a
+  // mesh that counts (its object, world pose or bounds) changed, or one came or went.
   std::optional<Rect> TargetBox() const;
 
   SceneObject* target = nullptr;
   Camera* camera = nullptr;
   Vec3 point{0.5f, 0, 0};
   Vec3 offset;
+
+private:
+  // A mesh the box covers, as it was when the box was worked out.
+  struct MeshKey {
+    const SceneObject* object = nullptr;  // for the walk that found it only; the serial names it
+    std::uint64_t serial = 0, stamp = 0;
+    Vec3 lo, hi;
+  };
+  // The view the box was worked out through.
+  struct ViewKey {
+    std::uint64_t serial = 0, stamp = 0;
+    int width = 0, height = 0;
+    std::optional<Rect> viewport;
+    float fieldOfView = 0, nearClipPlane = 0, aspect = 0;
+    bool mirrored = false;
+  };
+  static void AddMeshes(const SceneObject& o, std::vector<MeshKey>& out);
+  static bool Same(const ViewKey& a, const ViewKey& b);
+  static bool Same(const std::vector<MeshKey>& a, const std::vector<MeshKey>& b);
+
+  mutable std::vector<MeshKey> meshes_, walked_;
+  mutable ViewKey view_;
+  mutable std::optional<Rect> box_;
+  mutable bool hasBox_ = false;
 };
 
 }  // namespace engine

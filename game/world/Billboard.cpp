@@ -1,5 +1,7 @@
 #include "game/world/Billboard.h"
 
+#include <cstring>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -27,7 +29,14 @@ void Billboard::Update() {
   // The up hint is the camera's rotation applied to the zero vector, so zero: our look
   // rotation then takes the world forward axis as its reference instead.
   const engine::Vec3 up = camera.Rotation() * engine::Vec3{0, 0, 0};
-  GetTransform().SetRotation(engine::Quat::LookRotation(forward, up));
+  if (!hasFacing_ || std::memcmp(&forward, &facingFrom_, sizeof forward) != 0 ||
+      std::memcmp(&up, &upFrom_, sizeof up) != 0) {
+    facingFrom_ = forward;
+    upFrom_ = up;
+    facing_ = engine::Quat::LookRotation(forward, up);
+    hasFacing_ = true;
+  }
+  GetTransform().SetRotation(facing_);
 }
 
 }  // namespace game

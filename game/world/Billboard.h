@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
 #include "engine/render/Camera.h"
 
 namespace game {
@@ -21,6 +22,11 @@ public:
 
 private:
   engine::Camera* m_Camera = nullptr;
+  // The turn last worked out, and what from: kept while the direction to the camera keeps its
+  // bits (a camera and a sign standing still), the same numbers as working it out again.
+  engine::Vec3 facingFrom_, upFrom_;
+  engine::Quat facing_;
+  bool hasFacing_ = false;
 };
 
 }  // namespace game

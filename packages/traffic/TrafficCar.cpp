@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -21,7 +22,32 @@ namespace {
 
 float YawOf(engine::Vec3 direction) { return std::atan2(direction.x, direction.z) * engine::kRadToDeg; }
 
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 }  // namespace
+
+const TrafficCar::Axes& TrafficCar::AxesOf(engine::Quat rotation) const {
+  if (!axes_.made || !SameBits(axes_.from, rotation)) {
+    axes_.from = rotation;
+    axes_.heading = rotation.EulerAngles().y;
+    axes_.forward = engine::Normalized(Flat(rotation * engine::Vec3{0, 0, 1}));
+    axes_.right = engine::Normalized(Flat(rotation * engine::Vec3{1, 0, 0}));
+    axes_.made = true;
+  }
+  return axes_;
+}
+
+engine::Quat TrafficCar::Facing(float heading) {
+  if (!hasFacing_ || !SameBits(facingFrom_, heading)) {
+    facingFrom_ = heading;
+    facing_ = engine::Quat::Euler(0, heading, 0);
+    hasFacing_ = true;
+  }
+  return facing_;
+}
 
 float SafeSpeed(float distance, float gap, float braking) {
   const float room = distance - gap;
@@ -69,8 +95,8 @@ void TrafficCar::PlaceOnLane(float distance) {
 float TrafficCar::Sense(float range, engine::BoxVolume** hit) const {
   if (hit) *hit = nullptr;
   const engine::Transform& t = GetTransform();
-  const engine::Vec3 forward = engine::Normalized(Flat(t.Forward()));
-  const engine::Vec3 right = engine::Normalized(Flat(t.Right()));
+  const Axes& axes = AxesOf(t.Rotation());
+  const engine::Vec3 forward = axes.forward, right = axes.right;
   engine::Vec3 centre = t.Position();
   float front = 1.0f, side = 0.5f;
   if (box_) {
@@ -115,17 +141,20 @@ void TrafficCar::Update() {
   // Move on past every waypoint reached or already passed.
   for (int guard = 0; guard < count && !AtEnd(); ++guard) {
     const std::size_t wp = static_cast<std::size_t>(waypoint);
-    const engine::Vec3 to = Flat(lane->WorldPoint(wp) - position);
+    const engine::Vec3 point = lane->WorldPoint(wp);
+    const engine::Vec3 to = Flat(point - position);
     bool reached = engine::Length(to) <= kReach;
     const bool hasPrevious = wp > 0 || lane->loop;
     if (!reached && hasPrevious && count > 1) {
       const std::size_t previous = wp > 0 ? wp - 1 : lane->PointCount() - 1;
-      const engine::Vec3 segment = Flat(lane->WorldPoint(wp) - lane->WorldPoint(previous));
+      const engine::Vec3 segment = Flat(point - lane->WorldPoint(previous));
       reached = engine::Dot(to, segment) <= 0;
     }
     if (!reached) break;
     waypoint = static_cast<int>(lane->NextIndex(wp));
   }
+  // The point it drives to; the lane stays put within the frame.
+  const engine::Vec3 next = AtEnd() ? position : lane->WorldPoint(static_cast<std::size_t>(waypoint));
 
   const float cruise = Cruise();
   const float range = speed * speed / (2.0f * std::max(braking, 0.1f)) + gap + kSenseMargin;
@@ -133,7 +162,7 @@ void TrafficCar::Update() {
   float target = AtEnd() ? 0.0f : std::min(cruise, SafeSpeed(clear, gap, braking));
   if (!lane->loop && waypoint == count - 1) {
     // The end of an open lane: brake to stand on its last point.
-    const float left = engine::Length(Flat(lane->WorldPoint(static_cast<std::size_t>(waypoint)) - position));
+    const float left = engine::Length(Flat(next - position));
     target = std::min(target, SafeSpeed(left, 0, braking));
   }
   holding = blocker_ != nullptr && target < cruise;
@@ -149,16 +178,16 @@ void TrafficCar::Update() {
   }
   if (step <= 0) return;
 
-  float yaw = t.EulerAngles().y;
+  float yaw = AxesOf(t.Rotation()).heading;
   if (!AtEnd()) {
-    const engine::Vec3 to = Flat(lane->WorldPoint(static_cast<std::size_t>(waypoint)) - position);
+    const engine::Vec3 to = Flat(next - position);
     if (engine::Length(to) > 1e-4f) {
       const float turn = engine::WrapAngle(YawOf(to) - yaw);
       const float most = step / std::max(turnRadius, 0.1f) * engine::kRadToDeg;
       yaw += std::clamp(turn, -most, most);
     }
   }
-  const engine::Quat rotation = engine::Quat::Euler(0, yaw, 0);
+  const engine::Quat rotation = Facing(yaw);
   const engine::Vec3 moved = position + rotation * engine::Vec3{0, 0, step};
   if (body_) {
     body_->MoveRotation(rotation);

@@ -66,6 +66,22 @@ public:
   engine::BoxVolume* Blocker() const { return blocker_; }
 
 private:
+  // The heading and ground axes read from the world rotation, kept while that rotation keeps
+  // its bits (a car on a straight), and the rotation made of a heading, kept while the heading
+  // keeps its bits: the same numbers as working them out again.
+  struct Axes {
+    engine::Quat from;
+    float heading = 0;
+    engine::Vec3 forward, right;
+    bool made = false;
+  };
+  const Axes& AxesOf(engine::Quat rotation) const;
+  engine::Quat Facing(float heading);
+
+  mutable Axes axes_;
+  float facingFrom_ = 0;
+  engine::Quat facing_;
+  bool hasFacing_ = false;
   engine::PhysicsBody* body_ = nullptr;
   engine::BoxVolume* box_ = nullptr;
   engine::BoxVolume* blocker_ = nullptr;

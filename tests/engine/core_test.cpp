@@ -2,7 +2,11 @@
 // delayed calls, destruction and scene loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -166,6 +170,57 @@ public:
   Sequence Drop() { co_await engine::Wait(5); }
 };
 
+// Notes its Update and LateUpdate (with a ') in a shared journal and runs a piece of the test in
+// either. Two copies of one code, so that neighbours of two classes interleave.
+template <int K>
+class Stepper : public engine::Behaviour {
+public:
+  static constexpr std::string_view kTypeName = K == 0 ? "TestStepperA" : "TestStepperB";
+  void Update() override {
+    journal->push_back(name);
+    if (onUpdate) onUpdate();
+  }
+  void LateUpdate() override {
+    journal->push_back(name + "'");
+    if (onLateUpdate) onLateUpdate();
+  }
+  std::vector<std::string>* journal = nullptr;
+  std::string name;
+  std::function<void()> onUpdate, onLateUpdate;
+};
+
+// Steps otherwise than the class it is registered as.
+class LoudStepper : public Stepper<0> {
+public:
+  void Update() override { journal->push_back(name + "!"); }
+};
+
+template <int K>
+Stepper<K>& AddStepper(Harness& h, std::vector<std::string>& journal, const std::string& name) {
+  auto& s = h.Add<Stepper<K>>(name);
+  s.journal = &journal;
+  s.name = name;
+  return s;
+}
+
+// A behaviour of N ints, each set to one number.
+template <int N>
+class Ballast : public engine::Behaviour {
+public:
+  static constexpr std::string_view kTypeName = N == 1 ? "TestBallastS" : N == 9 ? "TestBallastM" : "TestBallastL";
+  void Stamp(int serial) { stamp.fill(serial); }
+  bool Holds(int serial) const {
+    return std::all_of(stamp.begin(), stamp.end(), [serial](int v) { return v == serial; });
+  }
+  std::array<int, N> stamp{};
+};
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
 struct Registered {
   Registered() {
     engine::Types().Add<Recorder>();
@@ -267,6 +322,120 @@ TEST(Lifecycle, SwitchesDuringUpdatesTakeEffectInSceneOrder) {
   EXPECT_EQ(sleeper.updates, 0) << "the frame's starts came before the updates";
   h.Frame();
   EXPECT_EQ(sleeper.updates, 1);
+}
+
+// Neighbours of one class run as one stretch: a switch made by one of them, or by one of
+// another class, still takes effect at each one's turn.
+TEST(Lifecycle, SwitchesAmongInterleavedClassesTakeEffectInSceneOrder) {
+  struct Case {
+    std::string who;  // whose step switches
+    bool late;        // in LateUpdate rather than Update
+    std::function<void(Harness&, std::map<std::string, engine::Behaviour*>&)> change;
+    std::string frame;  // the journal of that frame
+  };
+  using Steppers = std::map<std::string, engine::Behaviour*>;
+  const std::vector<Case> cases = {
+      {"b", false, [](Harness&, Steppers& s) { s["c"]->SetEnabled(false); }, "a b x e y a' b' x' e' y'"},
+      {"b", false, [](Harness&, Steppers& s) { s["a"]->SetEnabled(false); }, "a b c x e y b' c' x' e' y'"},
+      {"b", false, [](Harness&, Steppers& s) { s["d"]->SetEnabled(true); }, "a b c d x e y a' b' c' d' x' e' y'"},
+      {"b", false, [](Harness& h, Steppers&) { h.Find("x").Destroy(); }, "a b c e y a' b' c' e' y'"},
+      {"e", false,
+       [](Harness&, Steppers& s) {
+         s["y"]->SetEnabled(false);
+         s["a"]->SetEnabled(false);
+       },
+       "a b c x e b' c' x' e'"},
+      {"c", false,
+       [](Harness& h, Steppers& s) {
+         h.Find("e").SetActive(false);
+         s["d"]->SetEnabled(true);
+       },
+       "a b c d x y a' b' c' d' x' y'"},
+      {"b", true,
+       [](Harness&, Steppers& s) {
+         s["c"]->SetEnabled(false);
+         s["d"]->SetEnabled(true);
+       },
+       "a b c x e y a' b' d' x' e' y'"},
+      {"x", true, [](Harness&, Steppers& s) { s["e"]->SetEnabled(false); }, "a b c x e y a' b' c' x' y'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    std::vector<std::string> journal;
+    Harness h;
+    Steppers steppers;
+    // Scene order a b c d (one class), x, e, y; d started once, then switched off.
+    for (const char* name : {"a", "b", "c", "d"}) steppers[name] = &AddStepper<0>(h, journal, name);
+    steppers["x"] = &AddStepper<1>(h, journal, "x");
+    steppers["e"] = &AddStepper<0>(h, journal, "e");
+    steppers["y"] = &AddStepper<1>(h, journal, "y");
+    h.Frame();
+    steppers["d"]->SetEnabled(false);
+    h.Frame();
+    EXPECT_EQ(Joined(journal), "a b c d x e y a' b' c' d' x' e' y' a b c x e y a' b' c' x' e' y'");
+
+    journal.clear();
+    std::function<void()> once = [&, done = false]() mutable {
+      if (!std::exchange(done, true)) c.change(h, steppers);
+    };
+    if (auto* a = dynamic_cast<Stepper<0>*>(steppers[c.who]))
+      (c.late ? a->onLateUpdate : a->onUpdate) = once;
+    else if (auto* b = dynamic_cast<Stepper<1>*>(steppers[c.who]))
+      (c.late ? b->onLateUpdate : b->onUpdate) = once;
+    h.Frame();
+    EXPECT_EQ(Joined(journal), c.frame);
+  }
+}
+
+// A behaviour handed over with the table of a class it is not exactly runs its own steps.
+TEST(Lifecycle, ABehaviourOfAnotherClassThanItsTableRunsItsOwnSteps) {
+  std::vector<std::string> journal;
+  Harness h;
+  auto& object = h.Make("Steppers");
+  for (const char* name : {"a", "b", "c"}) {
+    auto& s = name == std::string("b") ? static_cast<Stepper<0>&>(object.AddBehaviour(std::make_unique<LoudStepper>(),
+                                                                                      engine::TypeOf<Stepper<0>>()))
+                                       : object.Add<Stepper<0>>();
+    s.journal = &journal;
+    s.name = name;
+  }
+  h.Frames(2);
+  EXPECT_EQ(Joined(journal), "a b! c a' b' c' a b! c a' b' c'");
+}
+
+// Behaviours of several sizes, also one too large to be pooled, made and removed in any order:
+// each keeps its memory to itself.
+TEST(Lifecycle, BehavioursMadeAndRemovedInAnyOrderKeepTheirOwnMemory) {
+  Harness h;
+  auto& object = h.Make("Ballast");
+  std::vector<std::pair<engine::Behaviour*, int>> live;
+  auto holds = [](engine::Behaviour* b, int serial) {
+    if (auto* s = dynamic_cast<Ballast<1>*>(b)) return s->Holds(serial);
+    if (auto* m = dynamic_cast<Ballast<9>*>(b)) return m->Holds(serial);
+    return dynamic_cast<Ballast<300>&>(*b).Holds(serial);
+  };
+  int serial = 0;
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < 200; ++i) {
+      ++serial;
+      auto stamp = [&](auto& b) {
+        b.Stamp(serial);
+        live.emplace_back(&b, serial);
+      };
+      if (i % 3 == 0) stamp(object.Add<Ballast<1>>());
+      if (i % 3 == 1) stamp(object.Add<Ballast<9>>());
+      if (i % 3 == 2) stamp(object.Add<Ballast<300>>());
+    }
+    // Every other one goes, those made first last.
+    for (std::size_t i = live.size(); i-- > 0;)
+      if (i % 2 == static_cast<std::size_t>(round % 2)) {
+        object.DestroyComponent(*live[i].first);
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    h.Frame();
+    for (const auto& [b, stamped] : live) ASSERT_TRUE(holds(b, stamped)) << "behaviour " << stamped;
+  }
+  EXPECT_EQ(object.Components().size(), live.size());
 }
 
 TEST(Lifecycle, DestroyHappensAtTheEndOfTheFrame) {

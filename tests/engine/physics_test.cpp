@@ -425,7 +425,7 @@ TEST(PhysicsQueries, RaycastFindsTheNearestSolidVolume) {
 }
 
 // Rays and pairs find the volumes of bodies wherever they stand: across grid cells, on both
-// sides of zero, spanning more cells than a volume is filed under, as they stood at the last
+// sides of zero, spanning more cells than a volume is filed under, far out, as they stood at the last
 // step, and not once disabled.
 TEST(PhysicsQueries, BodiesAreFoundInEveryCellTheyCover) {
   Harness h;
@@ -440,6 +440,7 @@ TEST(PhysicsQueries, BodiesAreFoundInEveryCellTheyCover) {
   BoxVolume& train = car("Train", {0, 0, 300}, {2000, 2, 2});     // too long to be filed in cells
   BoxVolume& moved = car("Moved", {0, 0, -40}, {2, 2, 2});
   BoxVolume& gone = car("Gone", {0, 0, 60}, {2, 2, 2});
+  BoxVolume& away = car("Away", {20000, 0, -20000}, {2, 2, 2});  // beyond the flat cell index
   auto& sensorObject = h.Make("Sensor");
   sensorObject.Add<PhysicsBody>();
   sensorObject.GetTransform().SetPosition({29.5f, 0, -0.4f});
@@ -460,7 +461,7 @@ TEST(PhysicsQueries, BodiesAreFoundInEveryCellTheyCover) {
       {{0, 0, 9.5f}, {1, 0, 0}, &far, 34},           {{0, 0, 0}, {-1, 0, 0}, &behind, 24},
       {{900, 0, 250}, {0, 0, 1}, &train, 49},        {{-900, 0, 350}, {0, 0, -1}, &train, 49},
       {{0, 0, 0}, {0, 0, -1}, &moved, 39},           {{0, 0, 50}, {0, 0, 1}, nullptr, 0},
-      {{29.5f, 0, 20}, {0, 0, -1}, &blocker, 19.3f},
+      {{29.5f, 0, 20}, {0, 0, -1}, &blocker, 19.3f}, {{19970, 0, -20000}, {1, 0, 0}, &away, 29},
   };
   for (const Case& c : cases) {
     auto hit = world.Raycast(c.origin, c.direction, 100);
@@ -473,6 +474,68 @@ TEST(PhysicsQueries, BodiesAreFoundInEveryCellTheyCover) {
     EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
   }
   EXPECT_EQ(log.heard, (Heard{"enter Blocker"})) << "two bodies in neighbouring cells pair";
+}
+
+// Volumes without a body are filed in the grid by kind and place: whatever changes one between
+// steps (its place or a parent's, its public fields, its kind, enabling, destroying), a
+// kinematic car's pairs and the rays of the next step find it as it now stands, near the
+// middle of the world and far out.
+TEST(PhysicsQueries, StillVolumesAreFoundAsTheyNowStand) {
+  struct Case {
+    const char* what;
+    Vec3 carAt;
+    Vec3 zoneAt;  // from the car, on "Level/Zone"
+    bool trigger;
+    std::function<void(BoxVolume&)> change;
+    Heard heard;       // what the car hears in the steps after the change
+    bool rayHitsZone;  // a ray through the car's place, after the change
+  };
+  using Change = std::function<void(BoxVolume&)>;
+  auto moveBy = [](Vec3 delta) -> Change { return [delta](BoxVolume& zone) { zone.GetTransform().Translate(delta); }; };
+  const Change parentBack = [](BoxVolume& zone) { zone.Object().Parent()->GetTransform().Translate({0, 0, -50}); };
+  const Change wider = [](BoxVolume& zone) { zone.size = {10, 2, 2}; };
+  const Change longer = [](BoxVolume& zone) { zone.size = {2, 2, 90}; };
+  const Change recentred = [](BoxVolume& zone) { zone.center = {-5, 0, 0}; };
+  const Change disabled = [](BoxVolume& zone) { zone.SetEnabled(false); };
+  const Change destroyed = [](BoxVolume& zone) { zone.Object().DestroyComponent(zone); };
+  const Change madeTrigger = [](BoxVolume& zone) { zone.isTrigger = true; };
+  const Change madeSolid = [](BoxVolume& zone) { zone.isTrigger = false; };
+  const Vec3 far{20000, 0, -20000};  // beyond the cells indexed by column and row
+  const std::vector<Case> cases = {
+      {"trigger moved onto the car", {}, {50, 0, 0}, true, moveBy({-50, 0, 0}), {"enter Zone"}, false},
+      {"its parent moved", {}, {0, 0, 50}, true, parentBack, {"enter Zone"}, false},
+      {"trigger resized", {}, {5, 0, 0}, true, wider, {"enter Zone"}, false},
+      {"trigger centre moved", {}, {5, 0, 0}, true, recentred, {"enter Zone"}, false},
+      {"trigger moved off the car", {}, {}, true, moveBy({0, 0, 30}), {"exit Zone"}, false},
+      {"trigger disabled", {}, {}, true, disabled, {}, false},
+      {"trigger destroyed", {}, {}, true, destroyed, {}, false},
+      {"solid made a trigger", {}, {}, false, madeTrigger, {"enter Zone"}, false},
+      {"trigger made a solid", {}, {}, true, madeSolid, {}, true},
+      {"solid moved away", {}, {}, false, moveBy({0, 0, 30}), {}, false},
+      {"far out, trigger moved onto the car", far, {0, 0, 40}, true, moveBy({0, 0, -40}), {"enter Zone"}, false},
+      {"far out, solid resized", far, {0, 0, 40}, false, longer, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    engine::SceneObject& carObject = h.Make("Car");
+    carObject.GetTransform().SetPosition(c.carAt);
+    PhysicsBody& car = carObject.Add<PhysicsBody>();
+    car.isKinematic = true;
+    Volume(carObject, {2, 2, 2}, false);
+    auto& log = carObject.Add<EventRecorder>();
+    h.Make("Level").GetTransform().SetPosition(c.carAt);
+    engine::SceneObject& zoneObject = h.Make("Level/Zone");
+    zoneObject.GetTransform().SetLocalPosition(c.zoneAt);
+    BoxVolume& zone = Volume(zoneObject, {2, 2, 2}, c.trigger);
+    h.Frame(kStep);
+    log.heard.clear();
+    c.change(zone);
+    h.Frames(2, kStep);
+    EXPECT_EQ(log.heard, c.heard);
+    const auto hit = PhysicsWorld::Of(h.Rt()).Raycast(c.carAt + Vec3{-30, 0, 0}, {1, 0, 0}, 60, {&car, false});
+    EXPECT_EQ(hit ? &hit->volume->Object() : nullptr, c.rayHitsZone ? &zoneObject : nullptr);
+  }
 }
 
 // Cars are kinematic: two of them never collide, but a car meets a body's trigger and is hit

@@ -20,6 +20,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/ScreenFollow.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/support/Harness.h"
@@ -458,6 +459,86 @@ TEST(RenderData, ViewportFollowsItsInterfaceRectangleAtEveryScreenShape) {
   }
   frame.Object().SetActive(false);
   EXPECT_FALSE(camera.ViewportOn(1280, 720).has_value()) << "a hidden frame shows no map";
+}
+
+// A plate keeps the box it worked out while nothing it is worked out from changes, and follows
+// at once whatever does change: the model or the camera moving, a part turning, another model
+// showing, a model's bounds, the camera's lens, the screen's size. At every step it stands
+// where a plate that has never worked out a box stands.
+TEST(RenderData, ScreenFollowKeepsItsBoxOnlyWhileNothingItFollowsChanges) {
+  testing_support::Harness h;
+  engine::UiSystem::Of(h.Rt()).SetScreenSize(1280, 720);
+  h.Add<engine::Canvas>("HUD");
+  auto& camera = h.Add<engine::Camera>("Camera");
+  camera.Object().GetTransform().SetPosition({0, 1, -12});
+  h.Make("Bus").GetTransform().SetPosition({0, 0, 0});
+  h.Add<engine::MeshRenderer>("Bus/Body").Object().GetTransform().SetLocalScale({6, 2, 2});
+  auto& wheel = h.Add<engine::MeshRenderer>("Bus/Wheel");
+  wheel.Object().GetTransform().SetLocalPosition({3.2f, -1, 0});
+  engine::Mesh tall;
+  tall.boundsMin = {-2, -1, -1};
+  tall.boundsMax = {2, 3, 1};
+  auto& other = h.Add<engine::MeshRenderer>("Bus/Tall");
+  other.mesh = &tall;
+  other.Object().SetActive(false);
+
+  auto addPlate = [&](const std::string& path) -> engine::UiRect& {
+    auto& rect = h.Add<engine::UiRect>(path);
+    rect.pivot = {0.5f, 0, 0};
+    rect.sizeDelta = {200, 40, 0};
+    auto& follow = rect.Object().Add<engine::ScreenFollow>();
+    follow.target = &h.Find("Bus");
+    follow.camera = &camera;
+    follow.point = {0.5f, 1, 0};
+    follow.offset = {0, 10, 0};
+    return rect;
+  };
+  engine::UiRect& plate = addPlate("HUD/Plate");
+  h.Frames(2);
+  const engine::Vec3 first = plate.anchoredPosition;
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<Change> changes{
+      {"the bus moves",
+       [&] {
+         h.Find("Bus").GetTransform().SetPosition({1.5f, 0.5f, 2});
+       }},
+      {"the camera moves",
+       [&] {
+         camera.Object().GetTransform().SetPosition({-1, 2, -14});
+       }},
+      {"the camera turns",
+       [&] {
+         camera.Object().GetTransform().SetEulerAngles({0, 4, 0});
+       }},
+      {"a part turns",
+       [&] {
+         wheel.Object().GetTransform().SetLocalEulerAngles({0, 0, 80});
+       }},
+      {"another model shows", [&] { other.Object().SetActive(true); }},
+      {"the model's bounds grow",
+       [&] {
+         tall.boundsMax = {2, 5, 1};
+       }},
+      {"a part hides", [&] { wheel.SetEnabled(false); }},
+      {"the lens widens", [&] { camera.fieldOfView = 75; }},
+      {"the screen changes shape", [&] { engine::UiSystem::Of(h.Rt()).SetScreenSize(844, 390); }},
+  };
+  engine::Vec3 before = first;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    SCOPED_TRACE(changes[i].what);
+    changes[i].make();
+    h.Frame();
+    engine::UiRect& fresh = addPlate("HUD/Fresh" + std::to_string(i));
+    h.Frame();
+    EXPECT_EQ(plate.anchoredPosition, fresh.anchoredPosition) << "where a plate that never kept a box stands";
+    EXPECT_NE(plate.anchoredPosition, before) << "the plate followed";
+    before = plate.anchoredPosition;
+    fresh.Object().SetActive(false);
+  }
 }
 
 }  // namespace

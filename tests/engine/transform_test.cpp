@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "tests/support/Harness.h"
 
@@ -83,6 +91,88 @@ TEST(Transform, EulerDegreesRoundTrip) {
     EXPECT_LT(back.y, 360.0f);
   }
   EXPECT_NEAR(Quat::Euler({0, 90, 0}).EulerAngles().y, 90.0f, 1e-3f);
+}
+
+// The turns the frame works out most (a car's heading, a wheel's spin) skip sines, cosines and
+// normalising where the answer is known, and must give the very bits the plain formulas give:
+// the game's results depend on them. The plain formulas, as written before.
+Quat PlainEuler(Vec3 d) {
+  return Quat::AngleAxis(d.y, {0, 1, 0}) * Quat::AngleAxis(d.x, {1, 0, 0}) * Quat::AngleAxis(d.z, {0, 0, 1});
+}
+
+float PlainPositive(float degrees) {
+  float a = std::fmod(degrees, 360.0f);
+  if (a < 0) a += 360.0f;
+  if (a >= 360.0f - 1e-4f) a = 0;
+  return a;
+}
+
+Vec3 PlainEulerAngles(Quat in) {
+  const Quat q = in.Normalized();
+  const float sinX = engine::Clamp(2.0f * (q.w * q.x - q.y * q.z), -1.0f, 1.0f);
+  float ax, ay, az;
+  if (std::fabs(sinX) > 0.9999f) {
+    ax = std::copysign(90.0f, sinX);
+    ay = std::atan2(-2.0f * (q.x * q.z - q.w * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * engine::kRadToDeg;
+    az = 0;
+  } else {
+    ax = std::asin(sinX) * engine::kRadToDeg;
+    ay = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * engine::kRadToDeg;
+    az = std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z)) * engine::kRadToDeg;
+  }
+  return {PlainPositive(ax), PlainPositive(ay), PlainPositive(az)};
+}
+
+// Float by float, bitwise (so -0 is not +0); a NaN is any NaN, as which of two NaNs an
+// operation passes on is the compiler's choice of operand order.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(sizeof(T) % sizeof(float) == 0);
+  float x[sizeof(T) / sizeof(float)], y[sizeof(T) / sizeof(float)];
+  std::memcpy(x, &a, sizeof(T));
+  std::memcpy(y, &b, sizeof(T));
+  for (std::size_t i = 0; i < sizeof(T) / sizeof(float); ++i)
+    if (std::bit_cast<std::uint32_t>(x[i]) != std::bit_cast<std::uint32_t>(y[i]) &&
+        !(std::isnan(x[i]) && std::isnan(y[i])))
+      return false;
+  return true;
+}
+
+TEST(Transform, EulerConversionsGiveThePlainFormulasBits) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> angles{0.0f,   -0.0f,  1e-30f, -1e-30f, 1e-7f, 0.5f, -0.5f, 30,      45,
+                                  89.99f, 90,     -90,    179.99f, 180,   -180, 270,   359.99f, 360,
+                                  -360,   720.5f, -1e6f,  3.4e38f, inf,   -inf, nan,   1e-45f,  123.456f};
+  std::vector<Vec3> eulers;
+  for (float x : angles)
+    for (float y : angles)
+      for (float z : {0.0f, -0.0f, 10.0f, nan}) eulers.push_back({x, y, z});
+  for (float y : angles) eulers.push_back({0, y, 0});
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> degrees(-720, 720);
+  for (int i = 0; i < 2000; ++i) eulers.push_back({degrees(random), degrees(random), i % 3 ? 0.0f : degrees(random)});
+
+  std::vector<Quat> rotations;
+  for (Vec3 e : eulers) {
+    const Quat q = Quat::Euler(e);
+    ASSERT_TRUE(SameBits(q, PlainEuler(e))) << "Euler(" << e.x << ", " << e.y << ", " << e.z << ")";
+    rotations.push_back(q);
+  }
+  // Rotations as they come out of products and normalising, and some that no Euler gives.
+  std::uniform_real_distribution<float> part(-1, 1);
+  for (int i = 0; i < 2000; ++i) rotations.push_back(Quat{part(random), part(random), part(random), part(random)});
+  for (float zero : {0.0f, -0.0f})
+    for (float y : {0.3f, -0.3f, 1.0f, 0.0f})
+      for (float w : {0.9f, -0.9f, 0.0f}) rotations.push_back({zero, y, -zero, w});
+  rotations.push_back({0, 0, 0, 0});
+  rotations.push_back({nan, 0, 0, 1});
+  rotations.push_back({0, inf, 0, 1});
+  rotations.push_back({0.7071068f, 0, 0, 0.7071068f});  // straight up
+  for (const Quat& q : rotations) {
+    const Vec3 back = q.EulerAngles();
+    ASSERT_TRUE(SameBits(back, PlainEulerAngles(q)))
+        << "EulerAngles of (" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ")";
+  }
 }
 
 TEST(Transform, LookRotationFacesTheTarget) {

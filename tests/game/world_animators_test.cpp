@@ -100,6 +100,14 @@ TEST(WorldAnimators, BillboardFacesAwayFromTheCameraOnTheGround) {
   b.GetTransform().SetPosition({0, 0, 5});
   h.Frame();
   EXPECT_TRUE(engine::Near(b.GetTransform().Up(), Vec3{0, 1, 0}, 1e-3f));
+  // The sign stands still and the camera moves round it: it turns with the camera, and keeps
+  // its turn while neither moves.
+  cam.GetTransform().SetPosition({5, 10, 10});
+  h.Frame();
+  EXPECT_TRUE(engine::Near(b.GetTransform().Forward(), engine::Normalized(Vec3{-5, 0, -5}), 1e-3f));
+  const Quat turned = b.GetTransform().Rotation();
+  h.Frames(3);
+  EXPECT_EQ(b.GetTransform().Rotation(), turned);
 }
 
 TEST(WorldAnimators, BillboardWithoutACameraKeepsItsRotation) {

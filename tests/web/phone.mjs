@@ -7,9 +7,10 @@
 //   3. reloads the page and finds the coins and the completed level kept;
 //   4. turned to portrait (390 x 844), shows the "turn your phone" overlay;
 //   5. opens the city on fresh pages of other shapes (844 x 390 at one device pixel a point, a
-//      wide small one, a 4:3 tablet) and finds the road drawn under the bus, and on the tablet
-//      drives the first stretch for its frame rate;
-//   6. finds no warning or error in any page's console;
+//      wide small one, a 4:3 tablet) and finds the road drawn under the bus, and on the phone
+//      and the tablet drives the first stretch for their frame rates;
+//   6. opens the city with ?scale=0.3, below what the game draws at: brought into range, noted;
+//   7. finds no warning or error in any page's console but that note;
 // with a screenshot of every step in the output folder, checked for known colours at the places
 // the game's own layout gives. Taps go where the game says its widgets are drawn (the page's
 // Module.buslineProbe), never to fixed pixels.
@@ -679,6 +680,9 @@ async function portraitShowsTheOverlay() {
 // ground over it (844 x 390 at one device pixel a point), and a 4:3 tablet, each a fresh page that
 // opens the city at once.
 async function roadDrawnAtOtherShapes(browser) {
+  // The phone's page is done with: left running, its game would share the machine with each of
+  // these and halve the frame rates they report.
+  await game.page.goto('about:blank');
   for (const shape of [{ width: 844, height: 390 }, { width: 640, height: 300 }, { width: 1024, height: 768 }]) {
     const context = await browser.newContext({ viewport: shape, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     const saved = { page: game.page, viewport: game.viewport, fingers: game.fingers };
@@ -694,7 +698,7 @@ async function roadDrawnAtOtherShapes(browser) {
       const shot = await screenshot(`9-road-${shape.width}x${shape.height}`);
       const road = shareWhere(shot, area(0.32, 0.78, 0.55, 0.95), asphalt);
       expect(road > 0.6, `at ${shape.width}x${shape.height} the road behind the bus is ${Math.round(road * 100)}% asphalt grey, expected most of it`);
-      if (shape.width === 1024) await drivesOnATablet(context, shape);
+      if (shape.width !== 640) await drivesTheFirstStretch(context, shape);
     } finally {
       Object.assign(game, saved);
       await context.close();
@@ -702,8 +706,40 @@ async function roadDrawnAtOtherShapes(browser) {
   }
 }
 
-// The tablet's frame rate: the engine started and the first stretch of the route driven by touch.
-async function drivesOnATablet(context, shape) {
+// Step 6: an address with a scale the game does not draw at (a player's typo, an old link) still
+// opens the city: the value is brought into range with a note in the console, nothing is stuck.
+async function badScaleStillPlays(browser) {
+  const shape = { width: 844, height: 390 };
+  const context = await browser.newContext({ viewport: shape, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  const saved = { page: game.page, viewport: game.viewport };
+  const notes = [];
+  try {
+    game.page = await context.newPage();
+    game.viewport = shape;
+    game.page.on('console', (m) => {
+      const line = `${m.type()}: ${m.text()}`;
+      if (line.includes('page: ?scale=0.3 is below 0.5; the scene is drawn at 0.5')) notes.push(line);
+      else game.logs.push(`${line} (?scale=0.3)`);
+    });
+    game.page.on('pageerror', (e) => game.logs.push(`page error: ${e.message} (?scale=0.3)`));
+    await game.page.goto(`${game.url}?load=city&scale=0.3`);
+    await waitFor('the city with ?scale=0.3', async () => (await ask('scene'))?.scene === 'city', 20000);
+    await waitFor('the engine key', () => shown('HUD/Canvas/Controls/Engine/Start'), 10000);
+    await sleep(500);
+    const shot = await screenshot('10-scale-0.3');
+    expect(notes.length === 1, `the console has ${notes.length} notes that ?scale=0.3 was brought up to 0.5, expected one`);
+    const road = shareWhere(shot, area(0.32, 0.78, 0.55, 0.95), asphalt);
+    expect(road > 0.6, `with ?scale=0.3 the road behind the bus is ${Math.round(road * 100)}% asphalt grey, expected most of it`);
+  } finally {
+    Object.assign(game, saved);
+    await context.close();
+  }
+}
+
+// The frame rate on a fresh page: the engine started and the first stretch of the route driven by
+// touch, the same on the tablet as on the phone, so the two figures compare (the software
+// rasteriser draws the tablet's scene with no more pixels than the phone's).
+async function drivesTheFirstStretch(context, shape) {
   game.fingers = new Fingers(await context.newCDPSession(game.page));
   await tap('HUD/Canvas/Controls/Engine/Start');
   await waitFor('the engine running (its stop key)', () => shown('HUD/Canvas/Controls/Engine/Stop'), 5000);
@@ -717,7 +753,7 @@ async function drivesOnATablet(context, shape) {
   figure(
     `frame rate while driving at ${shape.width}x${shape.height} (canvas ${canvas[0]}x${canvas[1]}): ${fps.toFixed(1)} fps over ${seconds.toFixed(1)} s (budget ${FPS_BUDGET})`,
   );
-  game.figures.tabletFps = fps;
+  game.figures[shape.width === 1024 ? 'tabletFps' : 'freshPageFps'] = fps;
 }
 
 // ---- main --------------------------------------------------------------------------------------
@@ -768,6 +804,7 @@ try {
     ['a reload keeps the coins and the completed level', reloadKeepsTheProgress],
     ['portrait shows the turn-your-phone overlay', portraitShowsTheOverlay],
     ['the road is drawn under the bus at other screen shapes', () => roadDrawnAtOtherShapes(browser)],
+    ['an address with ?scale=0.3 still opens the city', () => badScaleStillPlays(browser)],
   ];
   for (const [name, body] of steps) {
     try {
