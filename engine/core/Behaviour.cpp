@@ -44,7 +44,7 @@ public:
     const std::size_t bytes = (c + 1) * kGrain;
     if (s.next == s.end) {
       const std::size_t slots = kBlockBytes / bytes;
-      blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(slots * bytes));
+      blocks_.emplace_back(new std::byte[slots * bytes]);
       s.next = blocks_.back().get();
       s.end = s.next + slots * bytes;
     }

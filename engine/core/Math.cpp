@@ -1,7 +1,7 @@
 #include "engine/core/Math.h"
 
 #include <algorithm>
-#include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace engine {
@@ -18,7 +18,7 @@ namespace {
 // AngleAxis about a unit axis, which needs no normalising; no turn is the identity, as the sine
 // of +0 is +0 and its cosine 1.
 Quat AboutUnitAxis(float degrees, Vec3 n) {
-  if (std::bit_cast<std::uint32_t>(degrees) == 0) return {};
+  if (degrees == 0 && !std::signbit(degrees)) return {};
   const float half = degrees * kDegToRad * 0.5f;
   const float s = std::sin(half);
   return {n.x * s, n.y * s, n.z * s, std::cos(half)};

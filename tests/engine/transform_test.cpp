@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -132,8 +131,7 @@ bool SameBits(const T& a, const T& b) {
   std::memcpy(x, &a, sizeof(T));
   std::memcpy(y, &b, sizeof(T));
   for (std::size_t i = 0; i < sizeof(T) / sizeof(float); ++i)
-    if (std::bit_cast<std::uint32_t>(x[i]) != std::bit_cast<std::uint32_t>(y[i]) &&
-        !(std::isnan(x[i]) && std::isnan(y[i])))
+    if (std::memcmp(&x[i], &y[i], sizeof(float)) != 0 && !(std::isnan(x[i]) && std::isnan(y[i])))
       return false;
   return true;
 }
