@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Sanitizer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 
@@ -14,17 +15,7 @@ namespace engine {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolBehaviours = false;  // let the sanitizer see each behaviour's life
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPoolBehaviours = false;
-#else
-constexpr bool kPoolBehaviours = true;
-#endif
-#else
-constexpr bool kPoolBehaviours = true;
-#endif
+constexpr bool kPoolBehaviours = !kAddressSanitizer;  // let the sanitizer see each behaviour's life
 
 // Slots by size in steps of 8 bytes, carved in order from blocks of 16 KiB; a freed slot waits for
 // the next behaviour of its size, and blocks are kept for the process. A block starts at the

@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "engine/core/Sanitizer.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
@@ -95,17 +96,7 @@ private:
   std::size_t freeCount_[kClasses] = {};
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolFrames = false;  // let the sanitizer see every frame's life
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPoolFrames = false;
-#else
-constexpr bool kPoolFrames = true;
-#endif
-#else
-constexpr bool kPoolFrames = true;
-#endif
+constexpr bool kPoolFrames = !kAddressSanitizer;  // let the sanitizer see every frame's life
 
 FramePool& Pool() {
   thread_local FramePool pool;
