@@ -175,6 +175,41 @@ TEST(Transform, EulerConversionsGiveThePlainFormulasBits) {
   }
 }
 
+// An object's own move keeps its world rotation and scale worked out, its own turn or growth
+// keeps its world position: after any mix of changes at any level, everything read is what a
+// tree that never kept anything gives, bit for bit.
+TEST(Transform, KeptWorldPoseIsWhatAFreshTreeGives) {
+  testing_support::Harness h;
+  engine::Transform* kept[] = {&h.Make("Road").GetTransform(), &h.Make("Road/Car").GetTransform(),
+                               &h.Make("Road/Car/Wheel").GetTransform()};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> value(-3, 3);
+  Vec3 positions[3] = {}, angles[3] = {}, scales[3] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+  for (int i = 0; i < 500; ++i) {
+    const std::size_t level = random() % 3;
+    engine::Transform& t = *kept[level];
+    switch (random() % 3) {
+      case 0: t.SetLocalPosition(positions[level] = {value(random), value(random), value(random)}); break;
+      case 1:
+        t.SetLocalEulerAngles(angles[level] = {value(random) * 60, value(random) * 60, value(random) * 60});
+        break;
+      default: t.SetLocalScale(scales[level] = {value(random), 1, value(random)}); break;
+    }
+    testing_support::Harness fresh;  // the same local fields, nothing worked out before
+    engine::Transform* same[] = {&fresh.Make("Road").GetTransform(), &fresh.Make("Road/Car").GetTransform(),
+                                 &fresh.Make("Road/Car/Wheel").GetTransform()};
+    for (int k = 0; k < 3; ++k) {
+      same[k]->SetLocalPosition(positions[k]);
+      same[k]->SetLocalEulerAngles(angles[k]);
+      same[k]->SetLocalScale(scales[k]);
+    }
+    const int k = static_cast<int>(random() % 3);  // read one level, so that others stay unread
+    ASSERT_TRUE(SameBits(kept[k]->Position(), same[k]->Position())) << "step " << i << ", level " << k;
+    ASSERT_TRUE(SameBits(kept[k]->Rotation(), same[k]->Rotation())) << "step " << i << ", level " << k;
+    ASSERT_TRUE(SameBits(kept[k]->LossyScale(), same[k]->LossyScale())) << "step " << i << ", level " << k;
+  }
+}
+
 // Points turned up (and back down) a line of parents, where most levels are not turned at all: the bits of the
 // plain formula, zeros of either sign, infinities and NaNs included.
 Vec3 PlainTransformPoint(const engine::Transform& t, Vec3 local) {
