@@ -1,6 +1,5 @@
 #include "engine/core/Transform.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -20,7 +19,11 @@ bool TurnsToItself(Quat q, Vec3 v) {
   static constexpr Quat kIdentity{};
   if (std::memcmp(&q, &kIdentity, sizeof(Quat)) != 0) return false;  // -0 parts go the long way too
   // Finite and not zero: the magnitude's bits, less one, below those of infinity less one.
-  auto plain = [](float c) { return (std::bit_cast<std::uint32_t>(c) & 0x7fffffffu) - 1u < 0x7f7fffffu; };
+  auto plain = [](float c) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &c, sizeof bits);  // the browser's library has no bit_cast
+    return (bits & 0x7fffffffu) - 1u < 0x7f7fffffu;
+  };
   return plain(v.x) & plain(v.y) & plain(v.z);
 }
 }  // namespace
