@@ -1,5 +1,8 @@
 #include "engine/core/Transform.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "engine/core/SceneObject.h"
 
 namespace engine {
@@ -9,10 +12,31 @@ const Transform* Transform::ParentTransform() const {
   return parent ? &parent->GetTransform() : nullptr;
 }
 
+namespace {
+// Turning by the identity adds only zeros to each coordinate, which leaves a finite non-zero
+// one as it was; a zero (its sign) or a non-finite one goes through the full product.
+bool TurnsToItself(Quat q, Vec3 v) {
+  static constexpr Quat kIdentity{};
+  if (std::memcmp(&q, &kIdentity, sizeof(Quat)) != 0) return false;  // -0 parts go the long way too
+  // Finite and not zero: the magnitude's bits, less one, below those of infinity less one.
+  auto plain = [](float c) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &c, sizeof bits);  // the browser's library has no bit_cast
+    return (bits & 0x7fffffffu) - 1u < 0x7f7fffffu;
+  };
+  return plain(v.x) & plain(v.y) & plain(v.z);
+}
+}  // namespace
+
+// Up the line of parents in a loop, each step as the plain formula gives it, bit for bit: most
+// grouping objects above a car or a sign are not turned.
 Vec3 Transform::TransformPoint(Vec3 local) const {
-  Vec3 p = localPosition_ + localRotation_ * Scale(localScale_, local);
-  const Transform* parent = ParentTransform();
-  return parent ? parent->TransformPoint(p) : p;
+  Vec3 p = local;
+  for (const Transform* t = this; t; t = t->ParentTransform()) {
+    const Vec3 scaled = Scale(t->localScale_, p);
+    p = t->localPosition_ + (TurnsToItself(t->localRotation_, scaled) ? scaled : t->localRotation_ * scaled);
+  }
+  return p;
 }
 
 void Transform::Changed() {

@@ -92,7 +92,16 @@ void Transform::Assign(T& field, const T& value) {
   static_assert(sizeof(T) % sizeof(float) == 0, "compared bitwise: no padding");
   if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
   field = value;
+  // Its own world position, rotation and scale each come of one local field (and the
+  // parent's pose): a turn keeps the world position worked out, a move the rotation.
+  const void* changed = &field;
+  const bool position = hasPosition_ && changed != &localPosition_;
+  const bool rotation = hasRotation_ && changed != &localRotation_;
+  const bool scale = hasScale_ && changed != &localScale_;
   Changed();
+  hasPosition_ = position;
+  hasRotation_ = rotation;
+  hasScale_ = scale;
 }
 
 }  // namespace engine

@@ -863,6 +863,21 @@ void PhysicsWorld::AddOverlapping(const BoxVolume& volume, std::vector<BoxVolume
   }
 }
 
+void PhysicsWorld::AddOverlappingBody(const PhysicsBody& body, std::vector<BoxVolume*>& out) const {
+  auto side = [&](int self, std::uint64_t serial, int other) {
+    const Slot& s = slots_[static_cast<std::size_t>(self)];
+    const BoxVolume* v = s.volume;
+    if (!v || s.serial != serial || v->IsDestroyPending() || !v->IsActiveAndEnabled()) return;
+    if (v->AttachedBody() != &body) return;
+    BoxVolume* o = slots_[static_cast<std::size_t>(other)].volume;
+    if (o && o->IsActiveAndEnabled()) out.push_back(o);
+  };
+  for (const Pair& p : pairs_) {
+    side(p.a, p.lo, p.b);
+    side(p.b, p.hi, p.a);
+  }
+}
+
 bool PhysicsWorld::AreOverlapping(const BoxVolume& a, const BoxVolume& b) const {
   const auto list = Overlapping(a);
   return std::find(list.begin(), list.end(), &b) != list.end();

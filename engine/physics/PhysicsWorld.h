@@ -93,6 +93,10 @@ public:
   std::vector<BoxVolume*> Overlapping(const BoxVolume& volume) const;
   // The same, added to `out`: a caller that keeps its list allocates nothing.
   void AddOverlapping(const BoxVolume& volume, std::vector<BoxVolume*>& out) const;
+  // What AddOverlapping adds for each volume attached to the body (enabled, on an active
+  // object, not being destroyed), in no set order: found from the pairs, not from the body's
+  // tree.
+  void AddOverlappingBody(const PhysicsBody& body, std::vector<BoxVolume*>& out) const;
   bool AreOverlapping(const BoxVolume& a, const BoxVolume& b) const;
   // The nearest volume along a ray, as the volumes stood at the last step.
   std::optional<RayHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, RayFilter filter = {}) const;

@@ -13,15 +13,6 @@ namespace game::career {
 
 namespace {
 
-void CollectVolumes(const engine::SceneObject& object, const engine::PhysicsBody& body,
-                    std::vector<const engine::BoxVolume*>& out) {
-  for (const auto& c : object.Components()) {
-    const auto* v = dynamic_cast<const engine::BoxVolume*>(c.get());
-    if (v && !v->IsDestroyPending() && v->IsActiveAndEnabled() && v->AttachedBody() == &body) out.push_back(v);
-  }
-  for (std::size_t i = 0; i < object.ChildCount(); ++i) CollectVolumes(object.Child(i), body, out);
-}
-
 bool Contains(const std::vector<const engine::SceneObject*>& list, const engine::SceneObject* o) {
   return std::find(list.begin(), list.end(), o) != list.end();
 }
@@ -31,23 +22,18 @@ bool Contains(const std::vector<const engine::SceneObject*>& list, const engine:
 BusContacts::BusContacts() {
   inside_.reserve(16);
   touching_.reserve(64);
-  volumes_.reserve(16);
   overlapping_.reserve(64);
 }
 
 // The objects whose volumes are in a pair with any volume of the bus's body, as of this step.
 void BusContacts::FindTouching(const engine::Behaviour& owner) {
   touching_.clear();
-  volumes_.clear();
   engine::PhysicsBody* body = BodyOf(&owner.Object());
   engine::PhysicsWorld* world = owner.GetRuntime().Service<engine::PhysicsWorld>();
   if (!body || !world) return;
-  CollectVolumes(body->Object(), *body, volumes_);
-  for (const engine::BoxVolume* v : volumes_) {
-    overlapping_.clear();
-    world->AddOverlapping(*v, overlapping_);
-    for (const engine::BoxVolume* o : overlapping_) touching_.push_back(&o->Object());
-  }
+  overlapping_.clear();
+  world->AddOverlappingBody(*body, overlapping_);
+  for (const engine::BoxVolume* o : overlapping_) touching_.push_back(&o->Object());
 }
 
 bool BusContacts::Enter(const engine::Behaviour& owner, engine::BoxVolume& other) {

@@ -36,7 +36,6 @@ private:
   std::vector<Inside> inside_;
   // Scratch lists kept for their capacity: the bus meets triggers all the way.
   std::vector<const engine::SceneObject*> touching_;
-  std::vector<const engine::BoxVolume*> volumes_;
   std::vector<engine::BoxVolume*> overlapping_;
 };
 

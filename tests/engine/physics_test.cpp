@@ -3,11 +3,13 @@
 // time scale, and the box overlap test itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/physics/BoxVolume.h"
@@ -196,6 +198,48 @@ TEST(PhysicsTriggers, DisablingDeactivatingOrDestroyingEndsPairsSilently) {
     r.BusAt(30);
     r.Step(3);
     EXPECT_EQ(r.busLog->heard.back(), "enter Stop") << "no exit after moving away either";
+  }
+}
+
+// What a body's volumes are paired with, asked of the body at once: the same volumes as asking
+// each of its live volumes in turn, whatever was switched off or destroyed since the step.
+TEST(PhysicsTriggers, ABodysOverlapsAreThoseOfEachOfItsLiveVolumes) {
+  struct Case {
+    const char* name;
+    std::function<void(Route&, BoxVolume& second)> change;  // after the step, before asking
+  };
+  const std::vector<Case> cases = {
+      {"as the step left them", [](Route&, BoxVolume&) {}},
+      {"sensor disabled", [](Route& r, BoxVolume&) { r.sensor->SetEnabled(false); }},
+      {"second volume's object destroyed", [](Route&, BoxVolume& second) { second.Object().Destroy(); }},
+      {"second volume destroyed", [](Route&, BoxVolume& second) { second.Object().DestroyComponent(second); }},
+      {"stop deactivated", [](Route& r, BoxVolume&) { r.stop->Object().SetActive(false); }},
+      {"bus deactivated", [](Route& r, BoxVolume&) { r.bus->Object().SetActive(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Route r;
+    BoxVolume& second = Volume(r.h.Make("Bus/Sensor/Stopper"), {2, 2, 2}, true);
+    second.GetTransform().SetLocalPosition({0, 0, 2});
+    BoxVolume& kerb = Volume(r.h.Make("Level/Kerb"), {2, 2, 2}, true);
+    kerb.GetTransform().SetPosition({10, 0, 3.5f});
+    BoxVolume& elsewhere = Volume(r.h.Make("Level/Elsewhere"), {2, 2, 2}, true);
+    elsewhere.GetTransform().SetPosition({40, 0, 0});
+    r.BusAt(10);
+    r.Step();
+    c.change(r, second);
+    std::vector<BoxVolume*> each;
+    for (BoxVolume* v : {r.sensor, &second})
+      if (!v->IsDestroyPending()) r.World().AddOverlapping(*v, each);
+    std::vector<BoxVolume*> atOnce;
+    r.World().AddOverlappingBody(*r.bus, atOnce);
+    std::sort(each.begin(), each.end());
+    std::sort(atOnce.begin(), atOnce.end());
+    EXPECT_EQ(atOnce, each);
+    if (std::string_view(c.name) == "as the step left them") {
+      EXPECT_EQ(atOnce.size(), 3u) << "the stop twice (both volumes) and the kerb";
+      EXPECT_EQ(std::count(atOnce.begin(), atOnce.end(), &elsewhere), 0);
+    }
   }
 }
 

@@ -173,6 +173,89 @@ TEST(Transform, EulerConversionsGiveThePlainFormulasBits) {
   }
 }
 
+// An object's own move keeps its world rotation and scale worked out, its own turn or growth
+// keeps its world position: after any mix of changes at any level, everything read is what a
+// tree that never kept anything gives, bit for bit.
+TEST(Transform, KeptWorldPoseIsWhatAFreshTreeGives) {
+  testing_support::Harness h;
+  engine::Transform* kept[] = {&h.Make("Road").GetTransform(), &h.Make("Road/Car").GetTransform(),
+                               &h.Make("Road/Car/Wheel").GetTransform()};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> value(-3, 3);
+  Vec3 positions[3] = {}, angles[3] = {}, scales[3] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+  for (int i = 0; i < 500; ++i) {
+    const std::size_t level = random() % 3;
+    engine::Transform& t = *kept[level];
+    switch (random() % 3) {
+      case 0: t.SetLocalPosition(positions[level] = {value(random), value(random), value(random)}); break;
+      case 1:
+        t.SetLocalEulerAngles(angles[level] = {value(random) * 60, value(random) * 60, value(random) * 60});
+        break;
+      default: t.SetLocalScale(scales[level] = {value(random), 1, value(random)}); break;
+    }
+    testing_support::Harness fresh;  // the same local fields, nothing worked out before
+    engine::Transform* same[] = {&fresh.Make("Road").GetTransform(), &fresh.Make("Road/Car").GetTransform(),
+                                 &fresh.Make("Road/Car/Wheel").GetTransform()};
+    for (int k = 0; k < 3; ++k) {
+      same[k]->SetLocalPosition(positions[k]);
+      same[k]->SetLocalEulerAngles(angles[k]);
+      same[k]->SetLocalScale(scales[k]);
+    }
+    const int k = static_cast<int>(random() % 3);  // read one level, so that others stay unread
+    ASSERT_TRUE(SameBits(kept[k]->Position(), same[k]->Position())) << "step " << i << ", level " << k;
+    ASSERT_TRUE(SameBits(kept[k]->Rotation(), same[k]->Rotation())) << "step " << i << ", level " << k;
+    ASSERT_TRUE(SameBits(kept[k]->LossyScale(), same[k]->LossyScale())) << "step " << i << ", level " << k;
+  }
+}
+
+// Points turned up (and back down) a line of parents, where most levels are not turned at all: the bits of the
+// plain formula, zeros of either sign, infinities and NaNs included.
+Vec3 PlainTransformPoint(const engine::Transform& t, Vec3 local) {
+  const Vec3 p = t.LocalPosition() + t.LocalRotation() * engine::Scale(t.LocalScale(), local);
+  const engine::SceneObject* parent = t.Object().Parent();
+  return parent ? PlainTransformPoint(parent->GetTransform(), p) : p;
+}
+
+Vec3 PlainInverseTransformPoint(const engine::Transform& t, Vec3 world) {
+  const engine::SceneObject* parent = t.Object().Parent();
+  const Vec3 inParent = parent ? PlainInverseTransformPoint(parent->GetTransform(), world) : world;
+  const Vec3 p = t.LocalRotation().Inverse() * (inParent - t.LocalPosition());
+  auto safe = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
+  const Vec3 s = t.LocalScale();
+  return {safe(p.x, s.x), safe(p.y, s.y), safe(p.z, s.z)};
+}
+
+TEST(Transform, TransformPointGivesThePlainFormulasBits) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> values{0.0f, -0.0f, 1, -1, 2.5f, -1e-7f, 1e-45f, 3.4e38f, -3.4e38f, inf, -inf, nan};
+  const std::vector<Quat> turns{
+      {0, 0, 0, 1},  {-0.0f, 0, 0, 1}, {0, -0.0f, -0.0f, 1}, Quat::Euler({0, 90, 0}), Quat::Euler({30, 45, 10}),
+      {0, 0, 0, -1}, {nan, 0, 0, 1},   {0, 0, 0, inf}};
+  const std::vector<Vec3> scales{{1, 1, 1}, {2, 2, 2}, {-1, 1, 1}, {0, 1, 1}, {1, -0.0f, 1}, {inf, 1, 1}};
+  std::mt19937 random(7);
+  auto pick = [&](const auto& list) { return list[random() % list.size()]; };
+  auto point = [&] { return Vec3{pick(values), pick(values), pick(values)}; };
+
+  testing_support::Harness h;
+  engine::Transform* levels[] = {&h.Make("City").GetTransform(), &h.Make("City/Traffic").GetTransform(),
+                                 &h.Make("City/Traffic/Car").GetTransform()};
+  for (int i = 0; i < 20000; ++i) {
+    for (engine::Transform* t : levels) {
+      // Mostly plain grouping levels, as in the city.
+      const bool plain = random() % 2 == 0;
+      t->SetLocalPosition(plain ? Vec3{} : point());
+      t->SetLocalRotation(plain ? Quat{} : pick(turns));
+      t->SetLocalScale(plain ? Vec3{1, 1, 1} : pick(scales));
+    }
+    const Vec3 local = i % 4 == 0 ? point() : Vec3{pick(values), 1.5f, -2.25f};
+    const engine::Transform& car = *levels[i % 3];
+    ASSERT_TRUE(SameBits(car.TransformPoint(local), PlainTransformPoint(car, local)))
+        << "case " << i << ": (" << local.x << ", " << local.y << ", " << local.z << ")";
+    ASSERT_TRUE(SameBits(car.InverseTransformPoint(local), PlainInverseTransformPoint(car, local)))
+        << "inverse, case " << i << ": (" << local.x << ", " << local.y << ", " << local.z << ")";
+  }
+}
+
 TEST(Transform, LookRotationFacesTheTarget) {
   const Vec3 dirs[] = {{1, 0, 0}, {0, 0, -1}, {1, 1, 1}, {-3, 0, 2}, {0, 1, 0}};
   for (Vec3 d : dirs) {
