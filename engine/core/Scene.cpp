@@ -54,6 +54,10 @@ std::size_t CountObjects(const SceneObject& object) {
 }  // namespace
 
 namespace {
+// Most objects keep the default tag: the index leaves them (and the empty tag) out, so that
+// rebuilding it after a car comes or goes files only the few tagged ones.
+bool Unindexed(std::string_view tag) { return tag.empty() || tag == SceneObject::kUntagged; }
+
 // Depth first, for the untagged, which the index leaves out.
 SceneObject* FirstTagged(SceneObject& object, std::string_view tag) {
   if (object.IsDestroyPending()) return nullptr;
@@ -75,12 +79,12 @@ const std::vector<SceneObject*>* Scene::Tagged(std::string_view tag) const {
 }
 
 void Scene::IndexTags(SceneObject& object) const {
-  if (!object.Tag().empty()) tagged_[object.Tag()].push_back(&object);
+  if (!Unindexed(object.Tag())) tagged_[object.Tag()].push_back(&object);
   for (std::size_t i = 0; i < object.ChildCount(); ++i) IndexTags(object.Child(i));
 }
 
 SceneObject* Scene::FindWithTag(std::string_view tag) const {
-  if (tag.empty()) {
+  if (Unindexed(tag)) {
     for (const auto& root : roots_)
       if (SceneObject* found = FirstTagged(*root, tag)) return found;
     return nullptr;
@@ -93,7 +97,7 @@ SceneObject* Scene::FindWithTag(std::string_view tag) const {
 
 std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const {
   std::vector<SceneObject*> found;
-  if (tag.empty()) {
+  if (Unindexed(tag)) {
     for (const auto& root : roots_) CollectTagged(*root, tag, found);
     return found;
   }

@@ -17,6 +17,8 @@ class Runtime;
 // children. Parents own their children; the scene owns its roots.
 class SceneObject {
 public:
+  static constexpr std::string_view kUntagged = "Untagged";  // every object's tag until set
+
   SceneObject(Scene& scene, std::string name);
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
@@ -110,7 +112,7 @@ private:
 
   Scene* scene_;
   std::string name_;
-  std::string tag_ = "Untagged";
+  std::string tag_{kUntagged};
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyPending_ = false;

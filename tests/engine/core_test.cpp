@@ -922,6 +922,19 @@ TEST(Scenes, FindByPathAndTag) {
   EXPECT_EQ(h.Rt().FindWithTag("Player"), &label) << "an object being destroyed is not found";
   h.Frame();
   EXPECT_EQ(h.Scene().FindAllWithTag("Player").size(), 1u);
+
+  // The default tag is found like any other, in scene order, though the index leaves it out.
+  auto& hud = h.Find("HUD");
+  auto& panel = h.Find("Panel");
+  EXPECT_EQ(h.Rt().FindWithTag("Untagged"), &hud);
+  hud.SetActive(false);
+  EXPECT_EQ(h.Rt().FindWithTag("Untagged"), &panel);
+  panel.SetTag("Driver");
+  EXPECT_EQ(h.Rt().FindWithTag("Untagged"), nullptr);
+  EXPECT_TRUE(h.Scene().FindAllWithTag("Untagged").empty());
+  hud.SetActive(true);
+  EXPECT_EQ(h.Scene().FindAllWithTag("Untagged"), std::vector<engine::SceneObject*>{&hud});
+  EXPECT_EQ(h.Scene().FindAllWithTag("Driver"), (std::vector<engine::SceneObject*>{&h.Find("HUD/Other"), &panel}));
 }
 
 TEST(Fields, TableReadsWritesAndCallsByName) {
