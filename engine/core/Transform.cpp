@@ -19,12 +19,12 @@ bool TurnsToItself(Quat q, Vec3 v) {
   static constexpr Quat kIdentity{};
   if (std::memcmp(&q, &kIdentity, sizeof(Quat)) != 0) return false;  // -0 parts go the long way too
   // Finite and not zero: the magnitude's bits, less one, below those of infinity less one.
-  auto plain = [](float c) {
+  auto plain = [](float c) -> std::uint32_t {
     std::uint32_t bits;
     std::memcpy(&bits, &c, sizeof bits);  // the browser's library has no bit_cast
     return (bits & 0x7fffffffu) - 1u < 0x7f7fffffu;
   };
-  return plain(v.x) & plain(v.y) & plain(v.z);
+  return (plain(v.x) & plain(v.y) & plain(v.z)) != 0;  // no branch a coordinate
 }
 }  // namespace
 
