@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -41,6 +42,13 @@ inline Vec3 MoveTowards(Vec3 from, Vec3 to, float maxStep) {
   return from + d / len * maxStep;
 }
 inline bool Near(Vec3 a, Vec3 b, float eps = 1e-4f) { return Length(a - b) <= eps; }
+
+// Bit for bit, for values kept while their inputs stay as they were: a value set again is the
+// same (a NaN too), while -0 and +0 are not.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 struct Vec2 {
   float x = 0, y = 0;

@@ -17,7 +17,7 @@ namespace {
 // one as it was; a zero (its sign) or a non-finite one goes through the full product.
 bool TurnsToItself(Quat q, Vec3 v) {
   static constexpr Quat kIdentity{};
-  if (std::memcmp(&q, &kIdentity, sizeof(Quat)) != 0) return false;  // -0 parts go the long way too
+  if (!SameBits(q, kIdentity)) return false;  // -0 parts go the long way too
   // Finite and not zero: the magnitude's bits, less one, below those of infinity less one.
   auto plain = [](float c) -> std::uint32_t {
     std::uint32_t bits;

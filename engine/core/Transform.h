@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <cstring>
 
 #include "engine/core/Math.h"
 
@@ -90,7 +89,7 @@ private:
 template <class T>
 void Transform::Assign(T& field, const T& value) {
   static_assert(sizeof(T) % sizeof(float) == 0, "compared bitwise: no padding");
-  if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+  if (SameBits(field, value)) return;
   field = value;
   // Its own world position, rotation and scale each come of one local field (and the
   // parent's pose): a turn keeps the world position worked out, a move the rotation.

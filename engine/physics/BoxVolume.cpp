@@ -13,9 +13,7 @@ Obb BoxVolume::WorldBox() const {
   const Transform& t = GetTransform();
   const std::uint64_t stamp = t.WorldStamp();
   // Bitwise: a NaN field is the same field again, and -0 is not +0.
-  if (hasBox_ && stamp == boxStamp_ && std::memcmp(&boxCenter_, &center, sizeof(Vec3)) == 0 &&
-      std::memcmp(&boxSize_, &size, sizeof(Vec3)) == 0)
-    return box_;
+  if (hasBox_ && stamp == boxStamp_ && SameBits(boxCenter_, center) && SameBits(boxSize_, size)) return box_;
   const Quat r = t.Rotation();
   const Vec3 s = t.LossyScale();
   Obb box;

@@ -1,7 +1,6 @@
 #include "engine/render/ScreenFollow.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/content/MeshFile.h"
 #include "engine/core/Runtime.h"
@@ -19,12 +18,6 @@ const Camera* CameraFor(const ScreenFollow& follow) {
   if (follow.camera) return follow.camera;
   const SceneObject* tagged = follow.GetRuntime().FindWithTag("MainCamera");
   return tagged ? tagged->Get<Camera>() : nullptr;
-}
-
-// Bitwise, so that a value set again keeps the box while -0 and +0 or two NaNs still count as a change.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 bool SameRect(const std::optional<Rect>& a, const std::optional<Rect>& b) {

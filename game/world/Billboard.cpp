@@ -1,7 +1,5 @@
 #include "game/world/Billboard.h"
 
-#include <cstring>
-
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -29,8 +27,7 @@ void Billboard::Update() {
   // The up hint is the camera's rotation applied to the zero vector, so zero: our look
   // rotation then takes the world forward axis as its reference instead.
   const engine::Vec3 up = camera.Rotation() * engine::Vec3{0, 0, 0};
-  if (!hasFacing_ || std::memcmp(&forward, &facingFrom_, sizeof forward) != 0 ||
-      std::memcmp(&up, &upFrom_, sizeof up) != 0) {
+  if (!hasFacing_ || !engine::SameBits(forward, facingFrom_) || !engine::SameBits(up, upFrom_)) {
     facingFrom_ = forward;
     upFrom_ = up;
     facing_ = engine::Quat::LookRotation(forward, up);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -22,15 +21,10 @@ namespace {
 
 float YawOf(engine::Vec3 direction) { return std::atan2(direction.x, direction.z) * engine::kRadToDeg; }
 
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 }  // namespace
 
 const TrafficCar::Axes& TrafficCar::AxesOf(engine::Quat rotation) const {
-  if (!axes_.made || !SameBits(axes_.from, rotation)) {
+  if (!axes_.made || !engine::SameBits(axes_.from, rotation)) {
     axes_.from = rotation;
     axes_.heading = rotation.EulerAngles().y;
     axes_.forward = engine::Normalized(Flat(rotation * engine::Vec3{0, 0, 1}));
@@ -41,7 +35,7 @@ const TrafficCar::Axes& TrafficCar::AxesOf(engine::Quat rotation) const {
 }
 
 engine::Quat TrafficCar::Facing(float heading) {
-  if (!hasFacing_ || !SameBits(facingFrom_, heading)) {
+  if (!hasFacing_ || !engine::SameBits(facingFrom_, heading)) {
     facingFrom_ = heading;
     facing_ = engine::Quat::Euler(0, heading, 0);
     hasFacing_ = true;

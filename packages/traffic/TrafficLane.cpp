@@ -1,7 +1,6 @@
 #include "packages/traffic/TrafficLane.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/SceneObject.h"
 
@@ -16,7 +15,7 @@ engine::Vec3 TrafficLane::WorldPoint(std::size_t index) const {
   }
   // Bitwise, as the points may be set to anything (a NaN is the same point again).
   Kept& k = kept_[index];
-  if (!k.made || std::memcmp(&k.local, &points[index], sizeof(engine::Vec3)) != 0) {
+  if (!k.made || !engine::SameBits(k.local, points[index])) {
     k = {points[index], t.TransformPoint(points[index]), true};
   }
   return k.world;

@@ -125,14 +125,13 @@ Vec3 PlainEulerAngles(Quat in) {
 // Float by float, bitwise (so -0 is not +0); a NaN is any NaN, as which of two NaNs an
 // operation passes on is the compiler's choice of operand order.
 template <class T>
-bool SameBits(const T& a, const T& b) {
+bool SameBitsOrNaN(const T& a, const T& b) {
   static_assert(sizeof(T) % sizeof(float) == 0);
   float x[sizeof(T) / sizeof(float)], y[sizeof(T) / sizeof(float)];
   std::memcpy(x, &a, sizeof(T));
   std::memcpy(y, &b, sizeof(T));
   for (std::size_t i = 0; i < sizeof(T) / sizeof(float); ++i)
-    if (std::memcmp(&x[i], &y[i], sizeof(float)) != 0 && !(std::isnan(x[i]) && std::isnan(y[i])))
-      return false;
+    if (std::memcmp(&x[i], &y[i], sizeof(float)) != 0 && !(std::isnan(x[i]) && std::isnan(y[i]))) return false;
   return true;
 }
 
@@ -153,7 +152,7 @@ TEST(Transform, EulerConversionsGiveThePlainFormulasBits) {
   std::vector<Quat> rotations;
   for (Vec3 e : eulers) {
     const Quat q = Quat::Euler(e);
-    ASSERT_TRUE(SameBits(q, PlainEuler(e))) << "Euler(" << e.x << ", " << e.y << ", " << e.z << ")";
+    ASSERT_TRUE(SameBitsOrNaN(q, PlainEuler(e))) << "Euler(" << e.x << ", " << e.y << ", " << e.z << ")";
     rotations.push_back(q);
   }
   // Rotations as they come out of products and normalising, and some that no Euler gives.
@@ -168,7 +167,7 @@ TEST(Transform, EulerConversionsGiveThePlainFormulasBits) {
   rotations.push_back({0.7071068f, 0, 0, 0.7071068f});  // straight up
   for (const Quat& q : rotations) {
     const Vec3 back = q.EulerAngles();
-    ASSERT_TRUE(SameBits(back, PlainEulerAngles(q)))
+    ASSERT_TRUE(SameBitsOrNaN(back, PlainEulerAngles(q)))
         << "EulerAngles of (" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ")";
   }
 }
@@ -202,9 +201,9 @@ TEST(Transform, KeptWorldPoseIsWhatAFreshTreeGives) {
       same[k]->SetLocalScale(scales[k]);
     }
     const int k = static_cast<int>(random() % 3);  // read one level, so that others stay unread
-    ASSERT_TRUE(SameBits(kept[k]->Position(), same[k]->Position())) << "step " << i << ", level " << k;
-    ASSERT_TRUE(SameBits(kept[k]->Rotation(), same[k]->Rotation())) << "step " << i << ", level " << k;
-    ASSERT_TRUE(SameBits(kept[k]->LossyScale(), same[k]->LossyScale())) << "step " << i << ", level " << k;
+    ASSERT_TRUE(SameBitsOrNaN(kept[k]->Position(), same[k]->Position())) << "step " << i << ", level " << k;
+    ASSERT_TRUE(SameBitsOrNaN(kept[k]->Rotation(), same[k]->Rotation())) << "step " << i << ", level " << k;
+    ASSERT_TRUE(SameBitsOrNaN(kept[k]->LossyScale(), same[k]->LossyScale())) << "step " << i << ", level " << k;
   }
 }
 
@@ -249,9 +248,9 @@ TEST(Transform, TransformPointGivesThePlainFormulasBits) {
     }
     const Vec3 local = i % 4 == 0 ? point() : Vec3{pick(values), 1.5f, -2.25f};
     const engine::Transform& car = *levels[i % 3];
-    ASSERT_TRUE(SameBits(car.TransformPoint(local), PlainTransformPoint(car, local)))
+    ASSERT_TRUE(SameBitsOrNaN(car.TransformPoint(local), PlainTransformPoint(car, local)))
         << "case " << i << ": (" << local.x << ", " << local.y << ", " << local.z << ")";
-    ASSERT_TRUE(SameBits(car.InverseTransformPoint(local), PlainInverseTransformPoint(car, local)))
+    ASSERT_TRUE(SameBitsOrNaN(car.InverseTransformPoint(local), PlainInverseTransformPoint(car, local)))
         << "inverse, case " << i << ": (" << local.x << ", " << local.y << ", " << local.z << ")";
   }
 }
